@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// An INI document with the semantics of the Windows profile functions, which the stored files
+// (config.ini, *.sch, data screen and font side files) rely on:
+// - section and key names compare case-insensitively; blanks around names and values are ignored;
+// - the first matching section and the first matching key in it win;
+// - lines the program does not know (other sections, keys, comments, blank lines) stay where they
+//   stand when the document is written back; a new key goes to the end of its section, a new
+//   section to the end of the document, in the order written;
+// - LF and CRLF are read, CRLF is written; the bytes are CP949.
+class IniFile
+{
+public:
+    IniFile() = default;
+
+    // Parses CP949 bytes. Never fails: malformed lines are kept as they are and ignored.
+    static IniFile fromBytes(QByteArrayView bytes);
+    // Reads a file; a missing or unreadable file gives an empty document.
+    static IniFile fromFile(const QString& path);
+
+    QByteArray toBytes() const;
+    // Writes atomically (see AtomicWrite). On failure returns false, sets *error to the
+    // system's message and leaves the old file as it was.
+    bool save(const QString& path, QString* error) const;
+
+    bool hasSection(QStringView section) const;
+    bool hasKey(QStringView section, QStringView key) const;
+    QStringList sectionNames() const;
+    QStringList keyNames(QStringView section) const;
+
+    // The value as stored, blanks trimmed; defaultValue when section or key is missing.
+    QString readString(QStringView section, QStringView key, const QString& defaultValue = {}) const;
+    // Decimal (or 0x hexadecimal) integer; defaultValue when missing or not an integer.
+    int readInteger(QStringView section, QStringView key, int defaultValue) const;
+    // Real with a point; defaultValue when missing or unreadable.
+    double readFloat(QStringView section, QStringView key, double defaultValue) const;
+
+    void writeString(QStringView section, QStringView key, const QString& value);
+    void writeInteger(QStringView section, QStringView key, int value);
+    // Shortest text that reads back to the same double ("25.5", "-10", "40").
+    void writeFloat(QStringView section, QStringView key, double value);
+
+    void eraseSection(QStringView section);
+    void eraseKey(QStringView section, QStringView key);
+
+private:
+    struct Line
+    {
+        QString text;    // the raw line, without its line break
+        QString section; // for section lines: the trimmed name
+        QString key;     // for key lines: the trimmed key
+        QString value;   // for key lines: the trimmed value
+        enum Kind { Other, Section, Key } kind = Other;
+    };
+    QList<Line> m_lines;
+
+    qsizetype findSection(QStringView section) const;
+    qsizetype findKey(qsizetype sectionLine, QStringView key) const;
+    qsizetype sectionEnd(qsizetype sectionLine) const;
+};
