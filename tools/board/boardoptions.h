@@ -1,0 +1,34 @@
+#pragma once
+
+#include "virtualboard.h"
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// The command line of sorvak-board.
+struct BoardOptions
+{
+    enum class Link
+    {
+        Listen,
+        Connect,
+        Serial
+    };
+
+    Link link = Link::Listen;
+    quint16 port = 0; // --listen PORT, or the port of --connect HOST:PORT
+    QString host;     // --connect
+    QString device;   // --serial
+    qint32 baud = 9600;
+    int versionMajor = VirtualBoard::DefaultVersionMajor;
+    int versionMinor = VirtualBoard::DefaultVersionMinor;
+    BoardFaults faults;
+    int monitorIntervalMs = 0; // 0: no monitor messages
+    QString dumpDir;
+
+    static QString usage();
+    // arguments include the program name first, as QCoreApplication::arguments() gives them.
+    // Fails with the reason in error; "--help" fails with the usage text.
+    static std::optional<BoardOptions> parse(const QStringList& arguments, QString* error);
+};

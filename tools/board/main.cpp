@@ -1,0 +1,110 @@
+// sorvak-board: the virtual LED board as a program, the peer of end-to-end runs.
+
+#include "boardoptions.h"
+#include "boardserial.h"
+#include "boardtcpconnector.h"
+#include "boardtcplistener.h"
+#include "virtualboard.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QSocketNotifier>
+#include <QTextStream>
+#include <csignal>
+#include <memory>
+#include <sys/signalfd.h>
+#include <unistd.h>
+
+namespace {
+
+void printLine(FILE* stream, const QString& line)
+{
+    std::fputs(qPrintable(line + '\n'), stream);
+    std::fflush(stream);
+}
+
+// SIGINT and SIGTERM arrive through a signalfd, so the event loop ends cleanly and no signal
+// handler runs in between.
+int watchStopSignals(QCoreApplication& app)
+{
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGTERM);
+    if (sigprocmask(SIG_BLOCK, &set, nullptr) != 0)
+        return -1;
+    const int fd = signalfd(-1, &set, SFD_CLOEXEC | SFD_NONBLOCK);
+    if (fd < 0)
+        return -1;
+    auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read, &app);
+    QObject::connect(notifier, &QSocketNotifier::activated, &app, [fd, &app] {
+        signalfd_siginfo info;
+        while (read(fd, &info, sizeof info) == ssize_t(sizeof info))
+            printLine(stderr, QStringLiteral("board: signal %1, stopping").arg(info.ssi_signo));
+        app.quit();
+    });
+    return fd;
+}
+
+std::unique_ptr<BoardTransport> makeTransport(const BoardOptions& options, VirtualBoard* board)
+{
+    switch (options.link) {
+    case BoardOptions::Link::Listen:
+        return std::make_unique<BoardTcpListener>(board, options.port);
+    case BoardOptions::Link::Connect:
+        return std::make_unique<BoardTcpConnector>(board, options.host, options.port);
+    case BoardOptions::Link::Serial:
+        return std::make_unique<BoardSerial>(board, options.device, options.baud);
+    }
+    return nullptr;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    QString error;
+    const auto options = BoardOptions::parse(app.arguments(), &error);
+    if (!options) {
+        printLine(stderr, error.trimmed());
+        return app.arguments().contains("--help") || app.arguments().contains("-h") ? 0 : 2;
+    }
+    const int signalFd = watchStopSignals(app);
+
+    VirtualBoard board;
+    board.setVersion(options->versionMajor, options->versionMinor);
+    board.setFaults(options->faults);
+    QObject::connect(&board, &VirtualBoard::frameReceived,
+                     [](const BoardFrameRecord& frame) { printLine(stdout, frame.toText()); });
+    QObject::connect(&board, &VirtualBoard::logged,
+                     [](const QString& line) { printLine(stderr, "board: " + line); });
+    if (!options->dumpDir.isEmpty()) {
+        QDir().mkpath(options->dumpDir);
+        const QDir dir(options->dumpDir);
+        QObject::connect(&board, &VirtualBoard::pictureReceived, [&board, dir](int item) {
+            const QString path =
+                dir.filePath(QStringLiteral("picture-%1.png").arg(item, 2, 10, QChar('0')));
+            if (!board.savePicturePng(item, path))
+                printLine(stderr, "board: cannot write " + path);
+        });
+    }
+
+    const auto transport = makeTransport(*options, &board);
+    QObject::connect(transport.get(), &BoardTransport::status,
+                     [](const QString& text) { printLine(stderr, "board: " + text); });
+    QObject::connect(transport.get(), &BoardTransport::connected,
+                     [](const QString& peer) { printLine(stderr, "board: connected " + peer); });
+    QObject::connect(transport.get(), &BoardTransport::disconnected,
+                     [] { printLine(stderr, "board: disconnected"); });
+    if (!transport->start())
+        return 1;
+    if (options->monitorIntervalMs > 0)
+        board.startMonitorCycle(options->monitorIntervalMs);
+
+    const int result = app.exec();
+    transport->stop();
+    if (signalFd >= 0)
+        close(signalFd);
+    return result;
+}
