@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 // An INI document with the semantics of the Windows profile functions, which the stored files
 // (config.ini, *.sch, data screen and font side files) rely on:
@@ -33,9 +34,13 @@ public:
     QStringList keyNames(QStringView section) const;
 
     // The value as stored, blanks trimmed; defaultValue when section or key is missing.
-    QString readString(QStringView section, QStringView key, const QString& defaultValue = {}) const;
+    QString readString(QStringView section, QStringView key,
+                       const QString& defaultValue = {}) const;
     // Decimal (or 0x hexadecimal) integer; defaultValue when missing or not an integer.
     int readInteger(QStringView section, QStringView key, int defaultValue) const;
+    // The integer rule of readInteger for any text: decimal or 0x hexadecimal, an optional sign,
+    // blanks around it; nothing when the text is anything else or does not fit an int.
+    static std::optional<int> parseInteger(QStringView text);
     // Real with a point; defaultValue when missing or unreadable.
     double readFloat(QStringView section, QStringView key, double defaultValue) const;
 
@@ -50,15 +55,21 @@ public:
 private:
     struct Line
     {
-        QString text;    // the raw line, without its line break
+        QByteArray raw;  // the line as read or as last written, CP949, without its line break
         QString section; // for section lines: the trimmed name
         QString key;     // for key lines: the trimmed key
         QString value;   // for key lines: the trimmed value
-        enum Kind { Other, Section, Key } kind = Other;
+        enum Kind
+        {
+            Other,
+            Section,
+            Key
+        } kind = Other;
     };
     QList<Line> m_lines;
 
     qsizetype findSection(QStringView section) const;
     qsizetype findKey(qsizetype sectionLine, QStringView key) const;
     qsizetype sectionEnd(qsizetype sectionLine) const;
+    qsizetype findOrAppendSection(QStringView section);
 };

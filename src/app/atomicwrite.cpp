@@ -1,0 +1,130 @@
+#include "atomicwrite.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+bool fail(QString* error, const QString& path, int errorCode)
+{
+    if (error)
+        *error = QStringLiteral("Cannot write %1: %2")
+                     .arg(QDir::toNativeSeparators(path), qt_error_string(errorCode));
+    return false;
+}
+
+// Writes all of bytes, going on after short writes and interrupted calls.
+bool writeAll(int fd, QByteArrayView bytes)
+{
+    const char* data = bytes.data();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, data, static_cast<size_t>(left));
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += written;
+        left -= written;
+    }
+    return true;
+}
+
+// Makes the rename itself durable; a folder that cannot be synced is no reason to fail.
+void syncFolder(const QByteArray& folder)
+{
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+} // namespace
+
+bool writeFileAtomically(const QString& path, QByteArrayView bytes, QString* error)
+{
+    // Through a symbolic link the file it points at is replaced, not the link.
+    const QFileInfo info(path);
+    const QString target = info.isSymLink() ? info.symLinkTarget() : info.absoluteFilePath();
+    const QString folder = QFileInfo(target).absolutePath();
+    const QByteArray finalName = QFile::encodeName(target);
+
+    struct stat old
+    {
+    };
+    const bool exists = ::stat(finalName.constData(), &old) == 0;
+    if (exists && S_ISDIR(old.st_mode))
+        return fail(error, path, EISDIR);
+
+    // The temporary file must be in the same folder, or the rename would not be atomic.
+    QByteArray tempName;
+    int fd = -1;
+    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+        const QString name =
+            QStringLiteral("%1/.%2.%3.tmp")
+                .arg(folder, QFileInfo(target).fileName())
+                .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+        tempName = QFile::encodeName(name);
+        fd = ::open(tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            return fail(error, path, errno);
+    }
+    if (fd < 0)
+        return fail(error, path, EEXIST);
+
+    const auto abandon = [&](int errorCode) {
+        ::close(fd);
+        ::unlink(tempName.constData());
+        return fail(error, path, errorCode);
+    };
+    if (!writeAll(fd, bytes))
+        return abandon(errno);
+    if (exists) {
+        // The new file keeps the old one's permissions and, where allowed, its owner.
+        ::fchmod(fd, old.st_mode & 07777);
+        if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
+            // Only root may give a file away; the file then belongs to us, which is fine.
+        }
+    }
+    if (::fsync(fd) != 0)
+        return abandon(errno);
+    if (::close(fd) != 0) {
+        const int closeError = errno;
+        ::unlink(tempName.constData());
+        return fail(error, path, closeError);
+    }
+    if (::rename(tempName.constData(), finalName.constData()) != 0) {
+        const int renameError = errno;
+        ::unlink(tempName.constData());
+        return fail(error, path, renameError);
+    }
+    syncFolder(QFile::encodeName(folder));
+    return true;
+}
+
+bool copyFileAtomically(const QString& from, const QString& to, QString* error)
+{
+    QFile source(from);
+    if (!source.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("Cannot read %1: %2")
+                         .arg(QDir::toNativeSeparators(from), source.errorString());
+        return false;
+    }
+    const QByteArray bytes = source.readAll();
+    if (source.error() != QFileDevice::NoError) {
+        if (error)
+            *error = QStringLiteral("Cannot read %1: %2")
+                         .arg(QDir::toNativeSeparators(from), source.errorString());
+        return false;
+    }
+    return writeFileAtomically(to, bytes, error);
+}

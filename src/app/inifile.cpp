@@ -1,0 +1,282 @@
+#include "inifile.h"
+
+#include "atomicwrite.h"
+#include "cp949.h"
+
+#include <QFile>
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+bool sameName(QStringView a, QStringView b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// A value must stay on its own line: a line break inside it would start a new key or section.
+QString oneLine(const QString& value)
+{
+    QString line = value;
+    line.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return line;
+}
+
+} // namespace
+
+IniFile IniFile::fromBytes(QByteArrayView bytes)
+{
+    IniFile ini;
+    qsizetype start = 0;
+    while (start < bytes.size()) {
+        qsizetype end = bytes.indexOf('\n', start);
+        const qsizetype next = end < 0 ? bytes.size() : end + 1;
+        if (end < 0)
+            end = bytes.size();
+        if (end > start && bytes.at(end - 1) == '\r')
+            --end;
+
+        Line line;
+        line.raw = bytes.sliced(start, end - start).toByteArray();
+        const QString text = Cp949::decode(line.raw);
+        const QString trimmed = text.trimmed();
+        const qsizetype close = trimmed.lastIndexOf(QLatin1Char(']'));
+        const qsizetype equals = trimmed.indexOf(QLatin1Char('='));
+        if (trimmed.startsWith(QLatin1Char('[')) && close > 0) {
+            line.kind = Line::Section;
+            line.section = trimmed.mid(1, close - 1).trimmed();
+        } else if (equals > 0 && !trimmed.startsWith(QLatin1Char(';')) &&
+                   !trimmed.startsWith(QLatin1Char('#'))) {
+            line.key = trimmed.left(equals).trimmed();
+            line.value = trimmed.mid(equals + 1).trimmed();
+            if (!line.key.isEmpty())
+                line.kind = Line::Key;
+        }
+        ini.m_lines.append(std::move(line));
+        start = next;
+    }
+    return ini;
+}
+
+IniFile IniFile::fromFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return fromBytes(file.readAll());
+}
+
+QByteArray IniFile::toBytes() const
+{
+    QByteArray bytes;
+    for (const Line& line : m_lines) {
+        bytes.append(line.raw);
+        bytes.append("\r\n");
+    }
+    return bytes;
+}
+
+bool IniFile::save(const QString& path, QString* error) const
+{
+    return writeFileAtomically(path, toBytes(), error);
+}
+
+qsizetype IniFile::findSection(QStringView section) const
+{
+    const QStringView name = section.trimmed();
+    for (qsizetype i = 0; i < m_lines.size(); ++i) {
+        if (m_lines.at(i).kind == Line::Section && sameName(m_lines.at(i).section, name))
+            return i;
+    }
+    return -1;
+}
+
+qsizetype IniFile::sectionEnd(qsizetype sectionLine) const
+{
+    qsizetype i = sectionLine + 1;
+    while (i < m_lines.size() && m_lines.at(i).kind != Line::Section)
+        ++i;
+    return i;
+}
+
+qsizetype IniFile::findKey(qsizetype sectionLine, QStringView key) const
+{
+    if (sectionLine < 0)
+        return -1;
+    const QStringView name = key.trimmed();
+    const qsizetype end = sectionEnd(sectionLine);
+    for (qsizetype i = sectionLine + 1; i < end; ++i) {
+        if (m_lines.at(i).kind == Line::Key && sameName(m_lines.at(i).key, name))
+            return i;
+    }
+    return -1;
+}
+
+qsizetype IniFile::findOrAppendSection(QStringView section)
+{
+    const qsizetype found = findSection(section);
+    if (found >= 0)
+        return found;
+    // A blank line between sections, as the profile functions leave them.
+    if (!m_lines.isEmpty() && !m_lines.constLast().raw.trimmed().isEmpty())
+        m_lines.append(Line{});
+    Line line;
+    line.kind = Line::Section;
+    line.section = section.trimmed().toString();
+    line.raw = Cp949::encode(QStringLiteral("[%1]").arg(line.section));
+    m_lines.append(std::move(line));
+    return m_lines.size() - 1;
+}
+
+bool IniFile::hasSection(QStringView section) const
+{
+    return findSection(section) >= 0;
+}
+
+bool IniFile::hasKey(QStringView section, QStringView key) const
+{
+    return findKey(findSection(section), key) >= 0;
+}
+
+QStringList IniFile::sectionNames() const
+{
+    QStringList names;
+    for (const Line& line : m_lines) {
+        if (line.kind != Line::Section)
+            continue;
+        const bool seen = std::any_of(names.cbegin(), names.cend(), [&](const QString& name) {
+            return sameName(name, line.section);
+        });
+        if (!seen)
+            names.append(line.section);
+    }
+    return names;
+}
+
+QStringList IniFile::keyNames(QStringView section) const
+{
+    QStringList names;
+    const qsizetype sectionLine = findSection(section);
+    if (sectionLine < 0)
+        return names;
+    const qsizetype end = sectionEnd(sectionLine);
+    for (qsizetype i = sectionLine + 1; i < end; ++i) {
+        const Line& line = m_lines.at(i);
+        if (line.kind != Line::Key)
+            continue;
+        const bool seen = std::any_of(names.cbegin(), names.cend(), [&](const QString& name) {
+            return sameName(name, line.key);
+        });
+        if (!seen)
+            names.append(line.key);
+    }
+    return names;
+}
+
+QString IniFile::readString(QStringView section, QStringView key, const QString& defaultValue) const
+{
+    const qsizetype i = findKey(findSection(section), key);
+    return i < 0 ? defaultValue : m_lines.at(i).value;
+}
+
+std::optional<int> IniFile::parseInteger(QStringView text)
+{
+    QStringView digits = text.trimmed();
+    bool negative = false;
+    if (digits.startsWith(QLatin1Char('-')) || digits.startsWith(QLatin1Char('+'))) {
+        negative = digits.front() == QLatin1Char('-');
+        digits = digits.sliced(1);
+    }
+    int base = 10;
+    if (digits.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
+        base = 16;
+        digits = digits.sliced(2);
+    }
+    // Digits only from here: no second sign or prefix, no blanks inside.
+    const bool digitsOnly = std::all_of(digits.cbegin(), digits.cend(), [base](QChar c) {
+        const char16_t u = c.unicode();
+        const char16_t lower = u | 0x20;
+        return (u >= u'0' && u <= u'9') || (base == 16 && lower >= u'a' && lower <= u'f');
+    });
+    if (digits.isEmpty() || !digitsOnly)
+        return std::nullopt;
+    bool ok = false;
+    const qlonglong magnitude = digits.toLongLong(&ok, base);
+    if (!ok)
+        return std::nullopt;
+    const qlonglong value = negative ? -magnitude : magnitude;
+    if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
+        return std::nullopt;
+    return static_cast<int>(value);
+}
+
+int IniFile::readInteger(QStringView section, QStringView key, int defaultValue) const
+{
+    const qsizetype i = findKey(findSection(section), key);
+    if (i < 0)
+        return defaultValue;
+    return parseInteger(m_lines.at(i).value).value_or(defaultValue);
+}
+
+double IniFile::readFloat(QStringView section, QStringView key, double defaultValue) const
+{
+    bool ok = false;
+    const double value = readString(section, key).toDouble(&ok);
+    return ok && std::isfinite(value) ? value : defaultValue;
+}
+
+void IniFile::writeString(QStringView section, QStringView key, const QString& value)
+{
+    const qsizetype sectionLine = findOrAppendSection(section);
+    const QString text = oneLine(value).trimmed();
+    const qsizetype keyLine = findKey(sectionLine, key);
+    if (keyLine >= 0) {
+        // Keep the key's own spelling; only the value changes.
+        Line& line = m_lines[keyLine];
+        line.value = text;
+        line.raw = Cp949::encode(QString(line.key + QLatin1Char('=') + text));
+        return;
+    }
+    Line line;
+    line.kind = Line::Key;
+    line.key = key.trimmed().toString();
+    line.value = text;
+    line.raw = Cp949::encode(QString(line.key + QLatin1Char('=') + text));
+    // After the section's last key, ahead of the blank lines and comments that trail it.
+    qsizetype at = sectionLine + 1;
+    const qsizetype end = sectionEnd(sectionLine);
+    for (qsizetype i = sectionLine + 1; i < end; ++i) {
+        if (m_lines.at(i).kind == Line::Key)
+            at = i + 1;
+    }
+    m_lines.insert(at, std::move(line));
+}
+
+void IniFile::writeInteger(QStringView section, QStringView key, int value)
+{
+    writeString(section, key, QString::number(value));
+}
+
+void IniFile::writeFloat(QStringView section, QStringView key, double value)
+{
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    writeString(section, key, QString::fromLatin1(buffer, result.ptr - buffer));
+}
+
+void IniFile::eraseSection(QStringView section)
+{
+    const qsizetype sectionLine = findSection(section);
+    if (sectionLine < 0)
+        return;
+    m_lines.remove(sectionLine, sectionEnd(sectionLine) - sectionLine);
+}
+
+void IniFile::eraseKey(QStringView section, QStringView key)
+{
+    const qsizetype keyLine = findKey(findSection(section), key);
+    if (keyLine >= 0)
+        m_lines.removeAt(keyLine);
+}

@@ -1,0 +1,133 @@
+#include "app/cp949.h"
+
+#include <QTest>
+
+class TestCp949 : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void roundTrip_data();
+    void roundTrip();
+    void badBytesDecodeToReplacement_data();
+    void badBytesDecodeToReplacement();
+    void unencodableBecomesQuestionMark_data();
+    void unencodableBecomesQuestionMark();
+    void truncated_data();
+    void truncated();
+    void truncatedNeverExceedsRoomAndNeverCutsShort();
+};
+
+void TestCp949::roundTrip_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("empty") << QString() << QByteArray();
+    QTest::newRow("ascii") << QStringLiteral("TxMode=0\t;x") << QByteArray("TxMode=0\t;x");
+    QTest::newRow("symbol 0xA1A2") << QStringLiteral("、") << QByteArray::fromHex("a1a2");
+    QTest::newRow("extended hangul") << QStringLiteral("똠") << QByteArray::fromHex("8c63");
+    QTest::newRow("hangul") << QStringLiteral("한글") << QByteArray::fromHex("c7d1b1db");
+    QTest::newRow("mixed") << QStringLiteral("A가1、똠.sch")
+                           << QByteArray("A") + QByteArray::fromHex("b0a1") + "1" +
+                                  QByteArray::fromHex("a1a28c63") + ".sch";
+    QTest::newRow("circled digit") << QStringLiteral("①") << QByteArray::fromHex("a8e7");
+    QTest::newRow("nul kept") << QString(QChar(0)) + u'A' << QByteArray("\0A", 2);
+}
+
+void TestCp949::roundTrip()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, bytes);
+    QCOMPARE(Cp949::encode(text), bytes);
+    QCOMPARE(Cp949::decode(bytes), text);
+    QCOMPARE(Cp949::byteLength(text), bytes.size());
+}
+
+void TestCp949::badBytesDecodeToReplacement_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("lone 0x80") << QByteArray("A\x80"
+                                             "B")
+                               << QStringLiteral("A\uFFFDB");
+    QTest::newRow("0xFF") << QByteArray("\xff") << QStringLiteral("\uFFFD");
+    QTest::newRow("lead byte cut off at end") << QByteArray("AB\xb0") << QStringLiteral("AB\uFFFD");
+    // The ASCII byte after a broken lead byte is kept.
+    QTest::newRow("lead then space") << QByteArray("\xa1 x") << QStringLiteral("\uFFFD x");
+    // An unmapped two-byte character goes as one, keeping the text after it aligned.
+    QTest::newRow("user-defined area")
+        << QByteArray::fromHex("c9a1") + "ok" << QStringLiteral("\uFFFDok");
+    QTest::newRow("stray lead before a trail-range letter")
+        << QByteArray("\xc9z") + "!" << QStringLiteral("\uFFFD!");
+    QTest::newRow("good after bad")
+        << QByteArray("\xff") + QByteArray::fromHex("b0a1") << QStringLiteral("\uFFFD가");
+}
+
+void TestCp949::badBytesDecodeToReplacement()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QCOMPARE(Cp949::decode(bytes), text);
+}
+
+void TestCp949::unencodableBecomesQuestionMark_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("thai") << QStringLiteral("aกb") << QByteArray("a?b");
+    QTest::newRow("emoji is one character") << QStringLiteral("가😀") << QByteArray("\xb0\xa1?");
+    QTest::newRow("lone surrogate") << QString(QChar(0xD800)) + u'x' << QByteArray("?x");
+    QTest::newRow("replacement char") << QString(QChar(0xFFFD)) << QByteArray("?");
+}
+
+void TestCp949::unencodableBecomesQuestionMark()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, bytes);
+    QCOMPARE(Cp949::encode(text), bytes);
+    QCOMPARE(Cp949::byteLength(text), bytes.size());
+}
+
+void TestCp949::truncated_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("room");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("fits") << QStringLiteral("가나") << 4 << QStringLiteral("가나");
+    QTest::newRow("two-byte char straddling the end is dropped")
+        << QStringLiteral("가나다") << 5 << QStringLiteral("가나");
+    QTest::newRow("ascii then hangul, room 2") << QStringLiteral("A가") << 2 << QStringLiteral("A");
+    QTest::newRow("ascii then hangul, room 3")
+        << QStringLiteral("A가B") << 3 << QStringLiteral("A가");
+    QTest::newRow("zero room") << QStringLiteral("abc") << 0 << QString();
+    QTest::newRow("emoji counts as its '?'") << QStringLiteral("😀가") << 2 << QStringLiteral("😀");
+    QTest::newRow("long ascii") << QString(60, u'1') << 49 << QString(49, u'1');
+}
+
+void TestCp949::truncated()
+{
+    QFETCH(QString, text);
+    QFETCH(int, room);
+    QFETCH(QString, expected);
+    QCOMPARE(Cp949::truncated(text, room), expected);
+}
+
+void TestCp949::truncatedNeverExceedsRoomAndNeverCutsShort()
+{
+    const QString text = QStringLiteral("a가b、똠😀cก한글.sch");
+    const qsizetype total = Cp949::byteLength(text);
+    for (qsizetype room = 0; room <= total + 1; ++room) {
+        const QString cut = Cp949::truncated(text, room);
+        QVERIFY(text.startsWith(cut));
+        const qsizetype used = Cp949::byteLength(cut);
+        QVERIFY2(used <= room, qPrintable(QStringLiteral("room %1 used %2").arg(room).arg(used)));
+        if (cut.size() < text.size()) {
+            // One more character (a surrogate pair counts as one) would not have fitted.
+            const qsizetype next = text.at(cut.size()).isHighSurrogate() ? 2 : 1;
+            QVERIFY(Cp949::byteLength(text.left(cut.size() + next)) > room);
+        }
+    }
+}
+
+QTEST_APPLESS_MAIN(TestCp949)
+#include "tst_cp949.moc"

@@ -1,0 +1,214 @@
+#include "app/cp949.h"
+#include "app/inifile.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+#include <limits>
+
+class TestIniFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void readsWithProfileRules();
+    void readInteger_data();
+    void readInteger();
+    void readFloat_data();
+    void readFloat();
+    void writeFloatReadsBack_data();
+    void writeFloatReadsBack();
+    void writeKeepsUnknownLinesInPlace();
+    void newSectionsAppendInOrderWritten();
+    void valueWithLineBreakStaysOnOneLine();
+    void keepsUndecodableBytesOfUntouchedLines();
+    void eraseKeyAndSection();
+    void fileRoundTrip();
+};
+
+void TestIniFile::readsWithProfileRules()
+{
+    const QByteArray bytes = "; comment = not a key\n"
+                             "  [ System ]  \r\n"
+                             "  txmode  =  1  \r\n"
+                             "TXMODE=2\n"
+                             "Name=" +
+                             Cp949::encode(u"전광판 1") +
+                             "\n"
+                             "Empty=\n"
+                             "junk line without equals\n"
+                             "[system]\n"
+                             "TxMode=3\n"
+                             "Other=x\n"
+                             "[Font_1]\n"
+                             "Image=a=b.bmp";
+    const IniFile ini = IniFile::fromBytes(bytes);
+    // Case-insensitive names, blanks ignored, the first section and the first key win.
+    QCOMPARE(ini.readString(u"SYSTEM", u"TxMode"), QStringLiteral("1"));
+    QCOMPARE(ini.readInteger(u"system", u"TXMODE", -1), 1);
+    QCOMPARE(ini.readString(u"SYSTEM", u"Name"), QStringLiteral("전광판 1"));
+    QCOMPARE(ini.readString(u"SYSTEM", u"Empty", QStringLiteral("d")), QString());
+    QVERIFY(!ini.hasKey(u"SYSTEM", u"Other")); // only in the second, shadowed section
+    QCOMPARE(ini.readString(u"SYSTEM", u"Other", QStringLiteral("d")), QStringLiteral("d"));
+    QCOMPARE(ini.readString(u"Font_1", u"Image"), QStringLiteral("a=b.bmp"));
+    QCOMPARE(ini.readString(u"Nope", u"Image", QStringLiteral("d")), QStringLiteral("d"));
+    QVERIFY(!ini.hasKey(u"SYSTEM", u"; comment"));
+    QCOMPARE(ini.sectionNames(), QStringList({QStringLiteral("System"), QStringLiteral("Font_1")}));
+    QCOMPARE(ini.keyNames(u"system"), QStringList({QStringLiteral("txmode"), QStringLiteral("Name"),
+                                                   QStringLiteral("Empty")}));
+}
+
+void TestIniFile::readInteger_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("plain") << QStringLiteral("3001") << 3001;
+    QTest::newRow("negative") << QStringLiteral("-9999") << -9999;
+    QTest::newRow("plus") << QStringLiteral("+7") << 7;
+    QTest::newRow("hex") << QStringLiteral("0x1F") << 31;
+    QTest::newRow("int max") << QStringLiteral("2147483647") << 2147483647;
+    QTest::newRow("int min") << QStringLiteral("-2147483648") << std::numeric_limits<int>::min();
+    QTest::newRow("too big") << QStringLiteral("2147483648") << -1;
+    QTest::newRow("trailing text") << QStringLiteral("12abc") << -1;
+    QTest::newRow("real") << QStringLiteral("1.5") << -1;
+    QTest::newRow("blank inside") << QStringLiteral("1 2") << -1;
+    QTest::newRow("two signs") << QStringLiteral("--1") << -1;
+    QTest::newRow("bare hex prefix") << QStringLiteral("0x") << -1;
+    QTest::newRow("hex digits without prefix") << QStringLiteral("1F") << -1;
+    QTest::newRow("full-width digits") << QStringLiteral("１２") << -1;
+    QTest::newRow("empty") << QString() << -1;
+}
+
+void TestIniFile::readInteger()
+{
+    QFETCH(QString, text);
+    QFETCH(int, expected);
+    IniFile ini;
+    ini.writeString(u"S", u"K", text);
+    QCOMPARE(ini.readInteger(u"S", u"K", -1), expected);
+}
+
+void TestIniFile::readFloat_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("expected");
+    QTest::newRow("integer") << QStringLiteral("-10") << -10.0;
+    QTest::newRow("point") << QStringLiteral("25.5") << 25.5;
+    QTest::newRow("exponent") << QStringLiteral("1e3") << 1000.0;
+    QTest::newRow("comma is not a point") << QStringLiteral("25,5") << 7.0;
+    QTest::newRow("text") << QStringLiteral("warm") << 7.0;
+    QTest::newRow("nan") << QStringLiteral("nan") << 7.0;
+    QTest::newRow("inf") << QStringLiteral("inf") << 7.0;
+    QTest::newRow("empty") << QString() << 7.0;
+}
+
+void TestIniFile::readFloat()
+{
+    QFETCH(QString, text);
+    QFETCH(double, expected);
+    IniFile ini;
+    ini.writeString(u"S", u"K", text);
+    QCOMPARE(ini.readFloat(u"S", u"K", 7.0), expected);
+}
+
+void TestIniFile::writeFloatReadsBack_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("-10") << -10.0 << QStringLiteral("-10");
+    QTest::newRow("40") << 40.0 << QStringLiteral("40");
+    QTest::newRow("25.5") << 25.5 << QStringLiteral("25.5");
+    QTest::newRow("0.1") << 0.1 << QStringLiteral("0.1");
+    QTest::newRow("1/3") << 1.0 / 3.0 << QStringLiteral("0.3333333333333333");
+}
+
+void TestIniFile::writeFloatReadsBack()
+{
+    QFETCH(double, value);
+    QFETCH(QString, text);
+    IniFile ini;
+    ini.writeFloat(u"S", u"K", value);
+    QCOMPARE(ini.readString(u"S", u"K"), text);
+    const IniFile reread = IniFile::fromBytes(ini.toBytes());
+    QCOMPARE(reread.readFloat(u"S", u"K", 0), value);
+}
+
+void TestIniFile::writeKeepsUnknownLinesInPlace()
+{
+    IniFile ini = IniFile::fromBytes("; top comment\n"
+                                     "[SYSTEM]\n"
+                                     "TxMode=0\n"
+                                     "Unknown = keep me \n"
+                                     "\n"
+                                     "[Sensor_2]\n"
+                                     "GetMode=5\n"
+                                     "[SYSTEM]\n"
+                                     "TxMode=9\n");
+    ini.writeInteger(u"system", u"TXMODE", 1); // existing key: changed in place, own spelling
+    ini.writeString(u"SYSTEM", u"IP", QStringLiteral("10.0.0.7")); // new: after the last key
+    ini.writeString(u"Sch", u"File", QStringLiteral("가.sch"));    // new section at the end
+    QCOMPARE(ini.toBytes(), QByteArray("; top comment\r\n"
+                                       "[SYSTEM]\r\n"
+                                       "TxMode=1\r\n"
+                                       "Unknown = keep me \r\n"
+                                       "IP=10.0.0.7\r\n"
+                                       "\r\n"
+                                       "[Sensor_2]\r\n"
+                                       "GetMode=5\r\n"
+                                       "[SYSTEM]\r\n"
+                                       "TxMode=9\r\n"
+                                       "\r\n"
+                                       "[Sch]\r\n"
+                                       "File=\xb0\xa1.sch\r\n"));
+}
+
+void TestIniFile::newSectionsAppendInOrderWritten()
+{
+    IniFile ini;
+    ini.writeString(u"B", u"2", QStringLiteral("x"));
+    ini.writeString(u"A", u"1", QStringLiteral("y"));
+    ini.writeString(u"B", u"1", QStringLiteral("z"));
+    QCOMPARE(ini.toBytes(), QByteArray("[B]\r\n2=x\r\n1=z\r\n\r\n[A]\r\n1=y\r\n"));
+}
+
+void TestIniFile::valueWithLineBreakStaysOnOneLine()
+{
+    IniFile ini;
+    ini.writeString(u"S", u"K", QStringLiteral("a\r\n[X]\nb=c"));
+    const IniFile reread = IniFile::fromBytes(ini.toBytes());
+    QVERIFY(!reread.hasSection(u"X"));
+    QCOMPARE(reread.keyNames(u"S"), QStringList(QStringLiteral("K")));
+}
+
+void TestIniFile::keepsUndecodableBytesOfUntouchedLines()
+{
+    const QByteArray odd = "Odd=\xff\x80\xc9\xa1";
+    IniFile ini = IniFile::fromBytes("[S]\n" + odd + "\n");
+    ini.writeString(u"S", u"New", QStringLiteral("1"));
+    QCOMPARE(ini.toBytes(), "[S]\r\n" + odd + "\r\nNew=1\r\n");
+}
+
+void TestIniFile::eraseKeyAndSection()
+{
+    IniFile ini = IniFile::fromBytes("[A]\nk=1\nj=2\n[B]\nk=3\n[C]\nk=4\n");
+    ini.eraseKey(u"a", u"K");
+    ini.eraseSection(u"b");
+    ini.eraseKey(u"Missing", u"k"); // nothing to do, no harm
+    QCOMPARE(ini.toBytes(), QByteArray("[A]\r\nj=2\r\n[C]\r\nk=4\r\n"));
+}
+
+void TestIniFile::fileRoundTrip()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("설정.ini"));
+    QVERIFY(IniFile::fromFile(path).sectionNames().isEmpty()); // missing file: empty document
+
+    IniFile ini;
+    ini.writeString(u"한글", u"이름", QStringLiteral("값"));
+    QString error;
+    QVERIFY2(ini.save(path, &error), qPrintable(error));
+    QCOMPARE(IniFile::fromFile(path).readString(u"한글", u"이름"), QStringLiteral("값"));
+}
+
+QTEST_APPLESS_MAIN(TestIniFile)
+#include "tst_inifile.moc"
