@@ -1,0 +1,174 @@
+#include "link/tcompserver.h"
+
+#include "app/boardconfig.h"
+
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+TCompServer::TCompServer(const BoardConfig& config, QObject* parent)
+    : BoardLink(parent), m_config(config)
+{
+    m_slotList << QStringLiteral("연결 정보 없음");
+}
+
+TCompServer::~TCompServer()
+{
+    // The connections' last events must not reach a half-destroyed link.
+    if (m_server) {
+        m_server->disconnect(this);
+        for (QTcpSocket* connection : m_server->findChildren<QTcpSocket*>())
+            connection->disconnect(this);
+    }
+}
+
+void TCompServer::StartLink()
+{
+    if (m_server)
+        return;
+    m_server = new QTcpServer(this);
+    connect(m_server, &QTcpServer::newConnection, this, &TCompServer::onNewConnection);
+    RefreshSlotList();
+}
+
+bool TCompServer::StartListening(int port)
+{
+    if (!m_server)
+        StartLink();
+    const bool listening =
+        port >= 1 && port <= 65535 && m_server->listen(QHostAddress::Any, quint16(port));
+    if (listening)
+        emit logLine(QStringLiteral("Listen"));
+    emit statusText(0, QStringLiteral("Port:%1").arg(port));
+    emit statusText(1, QString());
+    return listening;
+}
+
+bool TCompServer::isListening() const
+{
+    return m_server && m_server->isListening();
+}
+
+int TCompServer::FindSlot(const QTcpSocket* connection) const
+{
+    return connection && connection == m_board ? 0 : NoSlot;
+}
+
+void TCompServer::RefreshSlotList()
+{
+    m_slotList.clear();
+    m_slotList << (m_board ? endpointText(m_board) : QStringLiteral("연결 정보 없음"));
+    emit slotListChanged(m_slotList);
+}
+
+bool TCompServer::Relisten(int port)
+{
+    // Closing the server closes the board's connection with every other one.
+    m_board = nullptr;
+    stopListening();
+    RefreshSlotList();
+    const bool listening = StartListening(port);
+    emit conWaitRequested();
+    return listening;
+}
+
+void TCompServer::Close()
+{
+    m_board = nullptr;
+    stopListening();
+    RefreshSlotList();
+}
+
+bool TCompServer::isReady() const
+{
+    return m_board && m_board->state() == QAbstractSocket::ConnectedState;
+}
+
+bool TCompServer::send(const QByteArray& bytes)
+{
+    if (!isReady())
+        return false;
+    return m_board->write(bytes) == bytes.size();
+}
+
+void TCompServer::onNewConnection()
+{
+    while (QTcpSocket* connection = m_server->nextPendingConnection()) {
+        connect(connection, &QTcpSocket::disconnected, this,
+                [this, connection] { onClientDisconnected(connection); });
+        connect(connection, &QTcpSocket::errorOccurred, this,
+                [this, connection](QAbstractSocket::SocketError error) {
+                    onClientError(connection, error);
+                });
+        connect(connection, &QTcpSocket::readyRead, this,
+                [this, connection] { onClientRead(connection); });
+        // The newest connection is the board; one it replaces stays open for now.
+        m_board = connection;
+        RefreshSlotList();
+        emit statusText(1, QStringLiteral("Connect."));
+        emit logLine(QStringLiteral("Connect"));
+    }
+}
+
+void TCompServer::onClientDisconnected(QTcpSocket* connection)
+{
+    if (FindSlot(connection) == 0) {
+        m_board = nullptr;
+        RefreshSlotList();
+        emit logLine(QStringLiteral("Disconnet"));
+        emit statusText(1, QStringLiteral("Disconnet."));
+    }
+    connection->deleteLater();
+}
+
+void TCompServer::onClientError(QTcpSocket* connection, QAbstractSocket::SocketError error)
+{
+    // The board closing its end is an ordinary disconnect, reported by onClientDisconnected.
+    if (error == QAbstractSocket::RemoteHostClosedError)
+        return;
+    if (FindSlot(connection) == 0) {
+        m_board = nullptr;
+        RefreshSlotList();
+        emit logLine(QStringLiteral("Error"));
+    }
+    // A broken connection goes away; its disconnect (if any) no longer concerns the slot.
+    connection->abort();
+}
+
+void TCompServer::onClientRead(QTcpSocket* connection)
+{
+    if (connection->bytesAvailable() < 1)
+        return;
+    const QByteArray bytes = connection->readAll();
+    if (FindSlot(connection) == 0) {
+        emit received(bytes);
+        return;
+    }
+    // Bytes from a connection that is no longer the board's: close it.
+    connection->abort();
+    connection->deleteLater();
+}
+
+void TCompServer::stopListening()
+{
+    if (!m_server)
+        return;
+    m_server->close();
+    // A server that stops listening also drops the connections it accepted.
+    for (QTcpSocket* connection : m_server->findChildren<QTcpSocket*>()) {
+        connection->disconnect(this);
+        connection->abort();
+        connection->deleteLater();
+    }
+}
+
+QString TCompServer::endpointText(const QTcpSocket* connection)
+{
+    QHostAddress address = connection->peerAddress();
+    // A dual-stack server sees IPv4 peers as ::ffff:a.b.c.d; the board's address reads a.b.c.d.
+    bool isV4 = false;
+    const quint32 v4 = address.toIPv4Address(&isV4);
+    if (isV4)
+        address = QHostAddress(v4);
+    return QStringLiteral("%1:%2").arg(address.toString()).arg(connection->peerPort());
+}

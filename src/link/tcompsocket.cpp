@@ -1,0 +1,165 @@
+#include "link/tcompsocket.h"
+
+#include "app/boardconfig.h"
+
+#include <QTcpSocket>
+#include <QTimer>
+#include <chrono>
+
+namespace {
+
+qint64 steadyMilliseconds()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+} // namespace
+
+TCompSocket::TCompSocket(const BoardConfig& config, QObject* parent)
+    : BoardLink(parent), m_config(config), m_clock(steadyMilliseconds)
+{
+}
+
+TCompSocket::~TCompSocket()
+{
+    // The socket's last events must not reach a half-destroyed link.
+    if (m_client)
+        m_client->disconnect(this);
+}
+
+void TCompSocket::setClock(Clock clock)
+{
+    m_clock = clock ? std::move(clock) : Clock(steadyMilliseconds);
+}
+
+void TCompSocket::StartLink()
+{
+    if (m_client)
+        return;
+    m_client = new QTcpSocket(this);
+    connect(m_client, &QTcpSocket::stateChanged, this, &TCompSocket::onStateChanged);
+    connect(m_client, &QTcpSocket::connected, this, &TCompSocket::onConnected);
+    connect(m_client, &QTcpSocket::disconnected, this, &TCompSocket::onDisconnected);
+    connect(m_client, &QTcpSocket::errorOccurred, this, &TCompSocket::onErrorOccurred);
+    connect(m_client, &QTcpSocket::readyRead, this, &TCompSocket::onReadyRead);
+
+    m_timer = new QTimer(this);
+    m_timer->setInterval(TimerIntervalMs);
+    connect(m_timer, &QTimer::timeout, this, &TCompSocket::timerTick);
+    m_timer->start();
+
+    m_connecting = false;
+    m_lastAttempt.reset();
+}
+
+void TCompSocket::timerTick()
+{
+    if (!m_client || m_client->state() == QAbstractSocket::ConnectedState)
+        return;
+    if (m_connecting)
+        return;
+    if (m_lastAttempt && m_clock() - *m_lastAttempt < RetryIntervalMs)
+        return;
+    Connect(Index, m_config.IP, m_config.Port);
+}
+
+void TCompSocket::Connect(int index, const QString& host, int port)
+{
+    if (!m_client)
+        return;
+    emit statusText(index, QStringLiteral("[전광판] %1:%2").arg(host).arg(port));
+    emit logLine(QStringLiteral("[%1]전광판 접속 시도").arg(index + 1));
+    m_lastAttempt = m_clock();
+    // A socket still closing from the last connection would refuse the new attempt.
+    if (m_client->state() != QAbstractSocket::UnconnectedState)
+        m_client->abort();
+    if (port < 1 || port > 65535 || host.trimmed().isEmpty()) {
+        // Nothing to connect to: the attempt fails like a refused one.
+        onErrorOccurred(QAbstractSocket::HostNotFoundError);
+        return;
+    }
+    m_client->connectToHost(host.trimmed(), quint16(port));
+}
+
+void TCompSocket::Drop()
+{
+    if (!m_client)
+        return;
+    const bool wasAttempting = m_connecting;
+    m_client->abort(); // emits disconnected() when it was connected
+    if (wasAttempting) {
+        // The attempt towards the old address ends here, without an event of its own.
+        m_connecting = false;
+        m_lastAttempt = m_clock();
+    }
+}
+
+bool TCompSocket::isReady() const
+{
+    return m_client && m_client->state() == QAbstractSocket::ConnectedState;
+}
+
+bool TCompSocket::send(const QByteArray& bytes)
+{
+    if (!isReady())
+        return false;
+    return m_client->write(bytes) == bytes.size();
+}
+
+void TCompSocket::onStateChanged(QAbstractSocket::SocketState state)
+{
+    switch (state) {
+    case QAbstractSocket::HostLookupState:
+        // Looking the name up is part of the attempt: no second attempt meanwhile.
+        m_connecting = true;
+        break;
+    case QAbstractSocket::ConnectingState:
+        m_connecting = true;
+        emit statusText(1, QStringLiteral("Connecting..."));
+        break;
+    case QAbstractSocket::UnconnectedState:
+        // Whatever ended the attempt, the next one must not be held back for ever.
+        m_connecting = false;
+        break;
+    default:
+        break;
+    }
+}
+
+void TCompSocket::onConnected()
+{
+    m_connecting = false;
+    emit logLine(QStringLiteral("전광판 접속 성공"));
+    emit statusText(1, QStringLiteral("Connect."));
+}
+
+void TCompSocket::onDisconnected()
+{
+    m_lastAttempt = m_clock();
+    m_connecting = false;
+    emit logLine(QStringLiteral("전광판 접속 끊김"));
+    emit statusText(1, QStringLiteral("Disconnect."));
+}
+
+void TCompSocket::onErrorOccurred(QAbstractSocket::SocketError error)
+{
+    // The board closing the connection is an ordinary disconnect, reported by
+    // onDisconnected().
+    if (error == QAbstractSocket::RemoteHostClosedError)
+        return;
+    m_connecting = false;
+    emit logLine(QStringLiteral("전광판 접속 Error"));
+    emit statusText(1, QStringLiteral("Error."));
+    if (m_client->state() != QAbstractSocket::UnconnectedState)
+        m_client->abort();
+}
+
+void TCompSocket::onReadyRead()
+{
+    if (m_client->state() != QAbstractSocket::ConnectedState)
+        return;
+    const QByteArray bytes = m_client->readAll();
+    if (!bytes.isEmpty())
+        emit received(bytes);
+}
