@@ -38,6 +38,8 @@ public:
     // which is what a TxMode outside 0..2 gives: frames go nowhere and time out).
     void setClock(Clock clock);
     QDateTime now() const;
+    // Connects the link's statusText to SetStatusText, its logLine to AddLog and, for links
+    // that are not polled, its received to feedBytes; the previous link is disconnected.
     void setLink(BoardLink* link);
     BoardLink* link() const;
 
@@ -73,9 +75,25 @@ public:
     bool isSensorCheckOn() const { return m_sensorCheckOn; }
 
     // Plug points for the commands and hooks that other parts provide.
+    // The tick calls the encoder of the entry's letter and then SendFrame. "T", "B", "L" and
+    // "S" are registered by the constructor; a letter without an encoder is deleted from its
+    // queue with "전송 정보 부족". Letters outside ASCII are ignored.
     void setEncoder(char letter, Encoder encoder);
+    // Called for every entry, after cmdLetter/cmdNumber/cmdLabel are set and before the encoder.
     void setPrepareImage(std::function<void(const ChannelState&)> prepare);
+    // Called when the board confirms an "S" entry with a number other than 4.
     void setCommitSentSchedule(std::function<void()> commit);
+    // The memory viewer: given the 50-byte answer buffer of an "r" answer whose first cell
+    // passed the checks, returns true when the viewer was waiting for it (readPending) and has
+    // taken it; false lets ApplyMemoryResult store the values.
+    void setMemoryViewerHook(std::function<bool(const QByteArray& frame)> hook);
+
+    // Stores the values of the accepted "r" answer in the channel (first cell 5/15/25 counters,
+    // 41 sensor 1, 54 the sensor check texts); a wrong count is logged and stores nothing.
+    void ApplyMemoryResult(int firstCell, int count);
+    // The sensor check texts of the last "r,54,6" answer, in the order lblChkTemp1..3,
+    // lblChkHum1..3; empty until the first answer.
+    QStringList sensorCheckTexts() const;
 
 public slots:
     // One communication tick; ThreadMain calls it every 100 ms on the main thread.
@@ -99,10 +117,13 @@ signals:
     void noReplyChanged(bool visible, const QString& text);
     void conWaitChanged(bool visible);
     void logAdded(const QString& line);
-    // Monitor message ("m") as the whole accepted answer frame.
+    // Monitor message ("m"): the 50-byte answer buffer, zero past the frame's end.
     void monitorMessage(const QByteArray& frame);
-    // A memory-read answer ("r") as the whole accepted answer frame.
+    // A memory-read answer ("r") that reached ApplyMemoryResult (not taken by the memory
+    // viewer), after the values were stored: the 50-byte answer buffer.
     void memoryAnswer(const QByteArray& frame);
+    // The sensor check texts changed (sensorCheckTexts()).
+    void sensorCheckTextsChanged();
 
 private:
     void takeNextEntry();
@@ -111,6 +132,11 @@ private:
     void dropEntry();
     QStringListModel& sourceQueueOfCurrent();
     void setNoReply(bool visible, const QString& text);
+    void registerControlEncoders();
+    void handleMemoryAnswer();
+    void handleOkAnswer(char letter);
+    void hideConWaitInServerMode();
+    static void deleteHead(QStringListModel& queue);
 
     BoardConfig& m_config;
     ChannelState m_channel;
@@ -129,4 +155,9 @@ private:
     std::array<Encoder, 128> m_encoders{};
     std::function<void(const ChannelState&)> m_prepareImage;
     std::function<void()> m_commitSentSchedule;
+    std::function<bool(const QByteArray&)> m_memoryViewerHook;
+    std::array<QString, 6> m_sensorCheckTexts;
+    QMetaObject::Connection m_linkReceived;
+    QMetaObject::Connection m_linkStatus;
+    QMetaObject::Connection m_linkLog;
 };

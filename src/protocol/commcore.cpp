@@ -1,0 +1,261 @@
+#include "protocol/commcore.h"
+
+#include "app/cp949.h"
+#include "link/boardlink.h"
+#include "protocol/controlcommands.h"
+#include "protocol/framecodec.h"
+
+namespace {
+// Entries the store command of the data queue ("S,4") answers for.
+bool isDataQueueEntry(char letter, int number)
+{
+    return (letter == 'S' && number == 4) || (letter == 'A' && number >= 41);
+}
+} // namespace
+
+CommCore::CommCore(BoardConfig& config, QObject* parent)
+    : QObject(parent), m_config(config), m_clock([] { return QDateTime::currentDateTime(); })
+{
+    registerControlEncoders();
+}
+
+CommCore::~CommCore() = default;
+
+void CommCore::registerControlEncoders()
+{
+    // A payload that does not fit txBuf cannot come from these four; the check keeps the
+    // contract all the same.
+    auto encodeWith = [](char letter, auto payload) {
+        return [letter, payload](ChannelState& channel, QString* logText) {
+            channel.cmdLetter = letter;
+            if (FrameCodec::setPayload(channel, payload(channel)))
+                return true;
+            if (logText)
+                *logText = QStringLiteral("전송 정보 부족");
+            return false;
+        };
+    };
+    setEncoder('T', encodeWith('T', [this](const ChannelState&) { return EncodeTime(now()); }));
+    setEncoder('B',
+               encodeWith('B', [this](const ChannelState&) { return EncodeBright(m_config); }));
+    setEncoder('L', encodeWith('L', [](const ChannelState& ch) {
+                   return EncodeClearOrStore(ch.cmdNumber);
+               }));
+    setEncoder('S', encodeWith('S', [](const ChannelState& ch) {
+                   return EncodeClearOrStore(ch.cmdNumber);
+               }));
+}
+
+void CommCore::setClock(Clock clock)
+{
+    m_clock = std::move(clock);
+}
+
+QDateTime CommCore::now() const
+{
+    return m_clock ? m_clock() : QDateTime::currentDateTime();
+}
+
+void CommCore::setLink(BoardLink* link)
+{
+    disconnect(m_linkReceived);
+    disconnect(m_linkStatus);
+    disconnect(m_linkLog);
+    m_link = link;
+    if (!link)
+        return;
+    m_linkStatus = connect(link, &BoardLink::statusText, this, &CommCore::SetStatusText);
+    m_linkLog = connect(link, &BoardLink::logLine, this, &CommCore::AddLog);
+    if (!link->isPolled())
+        m_linkReceived = connect(link, &BoardLink::received, this, &CommCore::feedBytes);
+}
+
+BoardLink* CommCore::link() const
+{
+    return m_link.data();
+}
+
+void CommCore::EnqueueCommand(const QString& text)
+{
+    const int row = m_tx.rowCount();
+    m_tx.insertRows(row, 1);
+    m_tx.setData(m_tx.index(row), text);
+}
+
+void CommCore::EnqueueData(const QString& text)
+{
+    if (IsQueuedData(text))
+        return;
+    const int row = m_txDat.rowCount();
+    m_txDat.insertRows(row, 1);
+    m_txDat.setData(m_txDat.index(row), text);
+}
+
+bool CommCore::IsQueuedData(const QString& text) const
+{
+    // Byte for byte in CP949 over the length of the text: "A,4" counts as queued while
+    // "A,41,데이타_1.bmp" waits.
+    const QByteArray wanted = Cp949::encode(text);
+    const QStringList lines = m_txDat.stringList();
+    return std::any_of(lines.cbegin(), lines.cend(), [&wanted](const QString& line) {
+        return Cp949::encode(line).startsWith(wanted);
+    });
+}
+
+void CommCore::AddLog(const QString& text)
+{
+    // The list is cleared as a whole once it holds more than 50 lines: at most 51 are shown.
+    if (m_log.rowCount() > LogLinesMax - 1)
+        m_log.setStringList({});
+    const QString line =
+        QStringLiteral("[%1] %2").arg(now().time().toString(QStringLiteral("HH:mm:ss")), text);
+    m_log.insertRows(0, 1);
+    m_log.setData(m_log.index(0), line);
+    emit logAdded(line);
+}
+
+void CommCore::SetStatusText(int panel, const QString& text)
+{
+    if (panel < 0 || panel >= StatusPanels)
+        return;
+    m_status[size_t(panel)] = text;
+    emit statusTextChanged(panel, text);
+}
+
+QString CommCore::statusText(int panel) const
+{
+    if (panel < 0 || panel >= StatusPanels)
+        return {};
+    return m_status[size_t(panel)];
+}
+
+void CommCore::setNoReply(bool visible, const QString& text)
+{
+    m_noReplyVisible = visible;
+    m_noReplyText = text;
+    emit noReplyChanged(visible, text);
+}
+
+void CommCore::setConWaitVisible(bool visible)
+{
+    if (m_conWaitVisible == visible)
+        return;
+    m_conWaitVisible = visible;
+    emit conWaitChanged(visible);
+}
+
+void CommCore::hideConWaitInServerMode()
+{
+    if (m_config.TxMode == 2)
+        setConWaitVisible(false);
+}
+
+void CommCore::setSensorCheck(bool on, int sensor)
+{
+    m_sensorCheckOn = on;
+    m_sensorCheckNumber = sensor;
+    m_sensorCheckTime = now();
+}
+
+void CommCore::setEncoder(char letter, Encoder encoder)
+{
+    const auto index = static_cast<unsigned char>(letter);
+    if (index < m_encoders.size())
+        m_encoders[index] = std::move(encoder);
+}
+
+void CommCore::setPrepareImage(std::function<void(const ChannelState&)> prepare)
+{
+    m_prepareImage = std::move(prepare);
+}
+
+void CommCore::setCommitSentSchedule(std::function<void()> commit)
+{
+    m_commitSentSchedule = std::move(commit);
+}
+
+void CommCore::setMemoryViewerHook(std::function<bool(const QByteArray&)> hook)
+{
+    m_memoryViewerHook = std::move(hook);
+}
+
+QStringList CommCore::sensorCheckTexts() const
+{
+    return QStringList(m_sensorCheckTexts.begin(), m_sensorCheckTexts.end());
+}
+
+bool CommCore::linkReady() const
+{
+    if (m_config.TxMode < 0 || m_config.TxMode > 2)
+        return true; // no link in this mode: frames are built and go nowhere
+    return m_link && m_link->isReady();
+}
+
+void CommCore::SendFrame()
+{
+    if (!linkReady())
+        return;
+    const QByteArray header = FrameCodec::sealFrame(m_channel);
+    if (header.isEmpty())
+        return; // a payload beyond txBuf: the encoders refuse these before we get here
+    if (m_link && m_config.TxMode >= 0 && m_config.TxMode <= 2) {
+        m_link->send(header);
+        m_link->send(FrameCodec::body(m_channel));
+    }
+    SetStatusText(4, QStringLiteral("응답 대기 중"));
+    m_channel.txState = TxState::Waiting;
+    m_channel.tickCount = 0;
+}
+
+void CommCore::feedBytes(const QByteArray& bytes)
+{
+    for (const char byte : bytes)
+        FeedByte(std::uint8_t(byte));
+}
+
+void CommCore::FeedByte(std::uint8_t byte)
+{
+    const FrameCodec::FeedResult result = FrameCodec::feedByte(m_channel, byte);
+    switch (result.kind) {
+    case FrameCodec::FeedResult::Pending:
+        return;
+    case FrameCodec::FeedResult::BccError:
+        AddLog(
+            QString::asprintf("Bcc Error(Calc : %02X - Rx : %02X)", result.calc, result.received));
+        return;
+    case FrameCodec::FeedResult::Accepted:
+        HandleAnswer();
+        return;
+    }
+}
+
+void CommCore::serialPoll()
+{
+    if (!m_link || !m_link->isReady()) {
+        m_channel.rxPos = 0;
+        m_channel.rxIdle = 0;
+        return;
+    }
+    // Five polls (about half a second) without a byte drop a half-received answer.
+    if (m_channel.rxIdle > 0) {
+        --m_channel.rxIdle;
+        if (m_channel.rxIdle <= 0)
+            m_channel.rxPos = 0;
+    }
+    const QByteArray bytes = m_link->takeReceived();
+    for (const char byte : bytes) {
+        m_channel.rxIdle = 5;
+        FeedByte(std::uint8_t(byte));
+    }
+}
+
+QStringListModel& CommCore::sourceQueueOfCurrent()
+{
+    return isDataQueueEntry(m_channel.cmdLetter, m_channel.cmdNumber) ? m_txDat : m_tx;
+}
+
+void CommCore::deleteHead(QStringListModel& queue)
+{
+    if (queue.rowCount() > 0)
+        queue.removeRows(0, 1);
+}

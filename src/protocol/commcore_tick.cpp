@@ -1,0 +1,160 @@
+// The communication tick: one entry at a time from lstTx (first) or lstTxDat, each waiting up
+// to 50 ticks (five seconds) for its answer.
+#include "protocol/commcore.h"
+#include "protocol/framecodec.h"
+#include "protocol/queueentry.h"
+
+namespace {
+const QString NotEnoughInfo = QStringLiteral("전송 정보 부족");
+const QString DataStoreEntry = QStringLiteral("S,4,Font & 데이터 저장");
+} // namespace
+
+void CommCore::RunTick()
+{
+    if (m_config.TxMode == 0)
+        serialPoll();
+
+    if (m_sensorCheckOn) {
+        const QDateTime current = now();
+        // Appended even while an entry waits for its answer.
+        if (m_sensorCheckTime.msecsTo(current) >= 1000) {
+            EnqueueCommand(QStringLiteral("r,%1,6").arg(54 + 20 * (m_sensorCheckNumber - 1)));
+            m_sensorCheckTime = current;
+        }
+    }
+
+    auto& ch = m_channel;
+    if (ch.tickCount < AnswerTimeoutTicks) {
+        ++ch.tickCount;
+        switch (ch.txState) {
+        case TxState::Idle:
+            SetStatusText(4, QStringLiteral("전송 대기 중"));
+            break;
+        case TxState::Waiting:
+            // One arg() call, so that a "%2" inside the label is not replaced.
+            SetStatusText(4, QStringLiteral("[%1] 응답 대기 중(%2/%3)")
+                                 .arg(ch.cmdLabel, QString::number(ch.tickCount / 10),
+                                      QString::number(AnswerTimeoutTicks / 10)));
+            break;
+        case TxState::Answered:
+            SetStatusText(4, QStringLiteral("[%1] 응답 수신").arg(ch.cmdLabel));
+            ch.tickCount = AnswerTimeoutTicks;
+            break;
+        case TxState::ErrorAnswer:
+            SetStatusText(4, QStringLiteral("[%1] 에러 수신").arg(ch.cmdLabel));
+            ch.tickCount = AnswerTimeoutTicks;
+            break;
+        case TxState::NoAnswer:
+            break;
+        }
+        return;
+    }
+
+    switch (ch.txState) {
+    case TxState::Idle:
+        takeNextEntry();
+        break;
+    case TxState::Waiting:
+        ch.txState = TxState::NoAnswer;
+        break;
+    case TxState::Answered:
+        completeEntry();
+        break;
+    case TxState::NoAnswer:
+        cancelEverything();
+        break;
+    case TxState::ErrorAnswer:
+        dropEntry();
+        break;
+    }
+}
+
+void CommCore::takeNextEntry()
+{
+    QStringListModel* source = nullptr;
+    if (m_tx.rowCount() > 0)
+        source = &m_tx;
+    else if (m_txDat.rowCount() > 0)
+        source = &m_txDat;
+    else
+        return;
+
+    // Entries that cannot be sent are dropped at once so that nothing behind them stalls.
+    const QString line = source->index(0).data().toString();
+    const std::optional<QueueEntry> entry = QueueEntry::parse(line);
+    if (!entry || !m_encoders[size_t(entry->letter)]) {
+        deleteHead(*source);
+        AddLog(NotEnoughInfo);
+        return;
+    }
+
+    // The link is down: the entry waits at the head until it is up again.
+    if (!linkReady())
+        return;
+
+    auto& ch = m_channel;
+    ch.cmdLetter = entry->letter;
+    ch.cmdNumber = entry->number;
+    ch.cmdLabel = entry->label;
+
+    if (m_prepareImage)
+        m_prepareImage(ch);
+
+    QString refusal;
+    const Encoder& encoder = m_encoders[size_t(entry->letter)];
+    if (!encoder(ch, &refusal) || ch.txLen < 0 || ch.txLen > FrameCodec::PayloadMax) {
+        deleteHead(*source);
+        AddLog(refusal.isEmpty() ? NotEnoughInfo : refusal);
+        return;
+    }
+    SendFrame();
+}
+
+void CommCore::completeEntry()
+{
+    auto& ch = m_channel;
+    ch.txState = TxState::Idle;
+    ch.tickCount = AnswerTimeoutTicks - 1;
+    setNoReply(false, m_noReplyText);
+    SetStatusText(4, QStringLiteral("[%1] 전송 완료").arg(ch.cmdLabel));
+
+    if (ch.cmdLetter == 'S' && ch.cmdNumber == 4) {
+        deleteHead(m_txDat);
+    } else if (ch.cmdLetter == 'S') {
+        if (m_commitSentSchedule)
+            m_commitSentSchedule();
+        deleteHead(m_tx);
+    } else if (ch.cmdLetter == 'A' && ch.cmdNumber >= 41) {
+        deleteHead(m_txDat);
+        // Fonts and data screens are kept by the board only after its store command.
+        if (m_txDat.rowCount() == 0)
+            EnqueueData(DataStoreEntry);
+    } else {
+        deleteHead(m_tx);
+    }
+}
+
+void CommCore::cancelEverything()
+{
+    auto& ch = m_channel;
+    const QString text = QStringLiteral("[%1] 전송 후 응답 없음, 모든 전송 취소").arg(ch.cmdLabel);
+    AddLog(text);
+    SetStatusText(4, text);
+    setNoReply(true, QStringLiteral("[%1] 응답없음, 모든 전송 취소").arg(ch.cmdLabel));
+    ch.txState = TxState::Idle;
+    ch.tickCount = AnswerTimeoutTicks - 1;
+    m_txDat.setStringList({});
+    m_tx.setStringList({});
+}
+
+void CommCore::dropEntry()
+{
+    auto& ch = m_channel;
+    const QString text = QStringLiteral("[%1] 에러 수신").arg(ch.cmdLabel);
+    AddLog(text);
+    SetStatusText(4, text);
+    setNoReply(true, text);
+    ch.txState = TxState::Idle;
+    ch.tickCount = AnswerTimeoutTicks - 1;
+    deleteHead(sourceQueueOfCurrent());
+}

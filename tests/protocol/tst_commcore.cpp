@@ -1,0 +1,321 @@
+#include "testlink.h"
+
+#include <QTest>
+
+// The queues and the tick: what is sent when, and what an answer, an error or silence does.
+class TstCommCore : public QObject
+{
+    Q_OBJECT
+private slots:
+    void answeredEntriesMoveEveryFourTicks();
+    void silentBoardCancelsBothQueues();
+    void errorAnswerDropsOnlyThatEntry();
+    void storeCommandFollowsLastDataImage();
+    void commandsGoBeforeData();
+    void unsendableEntriesAreDeleted_data();
+    void unsendableEntriesAreDeleted();
+    void encoderRefusalDeletesWithItsText();
+    void entryWaitsWhileLinkIsDown();
+    void enqueueDataSkipsQueuedPrefix();
+    void logKeepsAtMost51Lines();
+    void sensorCheckPollsOncePerSecond();
+};
+
+namespace {
+// The letter of each frame sent, in order.
+QByteArray sentLetters(const TestLink& link)
+{
+    QByteArray letters;
+    for (const QByteArray& piece : link.sent)
+        if (piece.size() == 7 && piece.startsWith("\x7e\x7e\x31\x30"))
+            letters += piece[6];
+    return letters;
+}
+
+// "OK" from the board for the frame just sent, echoing its first payload byte.
+void confirm(ClockedCore& board, const char* status = "OK")
+{
+    const auto& ch = board.core.channel();
+    board.core.feedBytes(answerFrame(ch.cmdLetter, okData(status, char(ch.txBuf[0]))));
+}
+
+// Stand-in image encoder: the item number as a one-byte payload.
+bool encodeItemNumber(ChannelState& ch, QString*)
+{
+    ch.txBuf[0] = std::uint8_t(ch.cmdNumber);
+    ch.txLen = 1;
+    return true;
+}
+
+// Sends every queued entry, each confirmed at once; returns the letters in send order.
+QByteArray drain(ClockedCore& board)
+{
+    while (board.tickUntilSent())
+        confirm(board);
+    return sentLetters(board.link);
+}
+} // namespace
+
+void TstCommCore::answeredEntriesMoveEveryFourTicks()
+{
+    ClockedCore board;
+    int commits = 0;
+    board.core.setCommitSentSchedule([&commits] { ++commits; });
+    board.core.EnqueueCommand(QStringLiteral("L,3,초기화"));
+    board.core.EnqueueCommand(QStringLiteral("S,3,저장"));
+
+    QVERIFY(board.tickUntilSent());
+    board.tick(12);
+    QCOMPARE(board.core.statusText(4), QStringLiteral("[초기화] 응답 대기 중(1/5)"));
+    confirm(board);
+    QCOMPARE(board.core.channel().txState, TxState::Answered);
+
+    const QStringList expected{QStringLiteral("[초기화] 응답 수신"),
+                               QStringLiteral("[초기화] 전송 완료"),
+                               QStringLiteral("전송 대기 중")};
+    for (const QString& text : expected) {
+        board.tick();
+        QCOMPARE(board.core.statusText(4), text);
+    }
+    QCOMPARE(board.core.txEntries(), QStringList{QStringLiteral("S,3,저장")});
+    QCOMPARE(board.link.sent.size(), 2);
+    board.tick();
+    QCOMPARE(sentLetters(board.link), QByteArray("LS"));
+
+    QCOMPARE(commits, 0);
+    confirm(board);
+    board.tick(2);
+    QCOMPARE(commits, 1);
+    QVERIFY(board.core.txEntries().isEmpty());
+}
+
+void TstCommCore::silentBoardCancelsBothQueues()
+{
+    ClockedCore board;
+    board.core.EnqueueCommand(QStringLiteral("T,0,시간"));
+    board.core.EnqueueCommand(QStringLiteral("B,0,Bright"));
+    board.core.EnqueueData(QStringLiteral("A,41,데이타_1.bmp"));
+    QVERIFY(board.tickUntilSent());
+
+    // Counted in ticks: the 50th after the send still waits, the 51st declares the time-out
+    // and the 52nd acts on it.
+    board.tick(50);
+    QCOMPARE(board.core.statusText(4), QStringLiteral("[시간] 응답 대기 중(5/5)"));
+    board.tick();
+    QCOMPARE(board.core.channel().txState, TxState::NoAnswer);
+    QCOMPARE(board.core.txEntries().size(), 2);
+    board.tick();
+
+    const QString cancelled = QStringLiteral("[시간] 전송 후 응답 없음, 모든 전송 취소");
+    QVERIFY(board.core.txEntries().isEmpty());
+    QVERIFY(board.core.txDatEntries().isEmpty());
+    QCOMPARE(board.core.logLines().value(0), QStringLiteral("[14:05:19] ") + cancelled);
+    QCOMPARE(board.core.statusText(4), cancelled);
+    QVERIFY(board.core.isNoReplyVisible());
+    QCOMPARE(board.core.noReplyText(), QStringLiteral("[시간] 응답없음, 모든 전송 취소"));
+    QCOMPARE(board.link.sent.size(), 2); // nothing retried
+}
+
+void TstCommCore::errorAnswerDropsOnlyThatEntry()
+{
+    ClockedCore board;
+    board.core.setEncoder('A', encodeItemNumber);
+    board.core.EnqueueData(QStringLiteral("A,42,데이타_2.bmp"));
+    board.core.EnqueueData(QStringLiteral("A,43,데이타_3.bmp"));
+    QVERIFY(board.tickUntilSent());
+    board.core.EnqueueCommand(QStringLiteral("T,0,시간"));
+
+    confirm(board, "NG");
+    QCOMPARE(board.core.channel().txState, TxState::ErrorAnswer);
+    board.tick(2);
+
+    const QString error = QStringLiteral("[데이타_2.bmp] 에러 수신");
+    QCOMPARE(board.core.txDatEntries(), QStringList{QStringLiteral("A,43,데이타_3.bmp")});
+    QCOMPARE(board.core.txEntries(), QStringList{QStringLiteral("T,0,시간")});
+    QVERIFY(board.core.logLines().value(0).endsWith(error));
+    QCOMPARE(board.core.statusText(4), error);
+    QVERIFY(board.core.isNoReplyVisible());
+    QCOMPARE(board.core.noReplyText(), error);
+
+    // The rest goes on; the next confirmed entry hides the warning.
+    QVERIFY(board.tickUntilSent());
+    confirm(board);
+    board.tick(2);
+    QVERIFY(!board.core.isNoReplyVisible());
+}
+
+void TstCommCore::storeCommandFollowsLastDataImage()
+{
+    ClockedCore board;
+    int commits = 0;
+    board.core.setCommitSentSchedule([&commits] { ++commits; });
+    board.core.setEncoder('A', encodeItemNumber);
+    board.core.EnqueueData(QStringLiteral("A,41,데이타_1.bmp"));
+    board.core.EnqueueData(QStringLiteral("A,50,font1.bmp"));
+
+    QVERIFY(board.tickUntilSent());
+    confirm(board);
+    board.tick(2);
+    QCOMPARE(board.core.txDatEntries(), QStringList{QStringLiteral("A,50,font1.bmp")});
+
+    QVERIFY(board.tickUntilSent());
+    confirm(board);
+    board.tick(2);
+    const QStringList store{QStringLiteral("S,4,Font & 데이터 저장")};
+    QCOMPARE(board.core.txDatEntries(), store);
+
+    QVERIFY(board.tickUntilSent());
+    QCOMPARE(board.link.sent.last(), QByteArray::fromHex("3465"));
+    confirm(board);
+    board.tick(2);
+    QVERIFY(board.core.txDatEntries().isEmpty());
+    QCOMPARE(commits, 0); // only the schedule's store commits the sent schedule
+    QVERIFY(!board.tickUntilSent());
+}
+
+void TstCommCore::commandsGoBeforeData()
+{
+    ClockedCore board;
+    board.core.setEncoder('A', encodeItemNumber);
+    board.core.EnqueueData(QStringLiteral("A,41,a.bmp"));
+    board.core.EnqueueData(QStringLiteral("A,42,b.bmp"));
+    board.core.EnqueueCommand(QStringLiteral("T,0,시간"));
+
+    QVERIFY(board.tickUntilSent());
+    confirm(board);
+    QVERIFY(board.tickUntilSent());
+    QCOMPARE(board.core.channel().cmdNumber, 41);
+    // Appended while a data image waits: goes before the next one.
+    board.core.EnqueueCommand(QStringLiteral("B,0,Bright"));
+    confirm(board);
+    QCOMPARE(drain(board), QByteArray("TABAS"));
+    QCOMPARE(board.core.channel().cmdNumber, 4);
+}
+
+void TstCommCore::unsendableEntriesAreDeleted_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<bool>("toDataQueue");
+    QTest::addColumn<bool>("deleted");
+
+    QTest::newRow("two pieces") << QStringLiteral("A,,x") << false << true;
+    QTest::newRow("font slot without image") << QStringLiteral("A,50,") << true << true;
+    QTest::newRow("comma in label") << QStringLiteral("S,3,저,장") << false << true;
+    QTest::newRow("number not decimal") << QStringLiteral("r,abc,2") << false << true;
+    QTest::newRow("number out of range") << QStringLiteral("r,99999999999,2") << false << true;
+    QTest::newRow("no encoder for letter") << QStringLiteral("Z,1,x") << false << true;
+    QTest::newRow("letter outside ASCII") << QStringLiteral("가,1,x") << false << true;
+    // 50 Hangul syllables are 100 CP949 bytes.
+    QTest::newRow("label over 99 bytes") << "T,0," + QString(50, QChar(0xAC00)) << false << true;
+    QTest::newRow("label of 99 bytes is kept")
+        << "T,0," + QString(49, QChar(0xAC00)) + "x" << false << false;
+    QTest::newRow("line over 1023 bytes")
+        << "T,0,x" + QString(1020, QLatin1Char(',')) << false << true;
+}
+
+void TstCommCore::unsendableEntriesAreDeleted()
+{
+    QFETCH(QString, entry);
+    QFETCH(bool, toDataQueue);
+    QFETCH(bool, deleted);
+
+    ClockedCore board;
+    board.core.setEncoder('r', encodeItemNumber);
+    board.core.setEncoder('A', encodeItemNumber);
+    // A good entry behind it in the same queue.
+    for (const QString& text : {entry, QStringLiteral("B,0,Bright")}) {
+        if (toDataQueue)
+            board.core.EnqueueData(text);
+        else
+            board.core.EnqueueCommand(text);
+    }
+
+    QVERIFY(board.tickUntilSent());
+    QCOMPARE(sentLetters(board.link), deleted ? QByteArray("B") : QByteArray("T"));
+    if (deleted) {
+        QCOMPARE(board.core.logLines().value(0).mid(11), QStringLiteral("전송 정보 부족"));
+        QCOMPARE((toDataQueue ? board.core.txDatEntries() : board.core.txEntries()),
+                 QStringList{QStringLiteral("B,0,Bright")});
+    }
+}
+
+void TstCommCore::encoderRefusalDeletesWithItsText()
+{
+    ClockedCore board;
+    board.core.setEncoder('w', [](ChannelState&, QString* log) {
+        *log = QStringLiteral("fnTxMemoryInfo : ERROR");
+        return false;
+    });
+    board.core.EnqueueCommand(QStringLiteral("w,5,무재해_5"));
+    board.core.EnqueueCommand(QStringLiteral("T,0,시간"));
+    QVERIFY(board.tickUntilSent());
+    QCOMPARE(sentLetters(board.link), QByteArray("T"));
+    QVERIFY(board.core.logLines().value(0).endsWith(QStringLiteral("fnTxMemoryInfo : ERROR")));
+}
+
+void TstCommCore::entryWaitsWhileLinkIsDown()
+{
+    ClockedCore board;
+    board.link.ready = false;
+    board.core.EnqueueCommand(QStringLiteral("T,0,시간"));
+    board.core.EnqueueData(QStringLiteral("S,4,Font & 데이터 저장"));
+    QVERIFY(!board.tickUntilSent(120));
+    QCOMPARE(board.core.txEntries(), QStringList{QStringLiteral("T,0,시간")});
+
+    board.link.ready = true;
+    board.tick();
+    QCOMPARE(sentLetters(board.link), QByteArray("T"));
+}
+
+void TstCommCore::enqueueDataSkipsQueuedPrefix()
+{
+    ClockedCore board;
+    const QString background = QStringLiteral("A,41,데이타_1.bmp");
+    board.core.EnqueueData(background);
+    board.core.EnqueueData(background);
+    board.core.EnqueueData(QStringLiteral("A,4"));
+    board.core.EnqueueData(QStringLiteral("A,41,데이타_2.bmp"));
+    QCOMPARE(board.core.txDatEntries(),
+             (QStringList{background, QStringLiteral("A,41,데이타_2.bmp")}));
+    QVERIFY(board.core.IsQueuedData(QStringLiteral("A,41,데이타")));
+    QVERIFY(!board.core.IsQueuedData(QStringLiteral("A,41,데이타_3")));
+}
+
+void TstCommCore::logKeepsAtMost51Lines()
+{
+    ClockedCore board;
+    for (int i = 0; i < 50; ++i)
+        board.core.AddLog(QString::number(i));
+    board.core.AddLog(QStringLiteral("fifty"));
+    QCOMPARE(board.core.logLines().size(), 51);
+    QCOMPARE(board.core.logLines().value(0), QStringLiteral("[14:05:09] fifty"));
+    QCOMPARE(board.core.logLines().value(50), QStringLiteral("[14:05:09] 0"));
+
+    board.time = board.time.addSecs(3600 * 10);
+    board.core.AddLog(QStringLiteral("next"));
+    QCOMPARE(board.core.logLines(), QStringList{QStringLiteral("[00:05:09] next")});
+}
+
+void TstCommCore::sensorCheckPollsOncePerSecond()
+{
+    ClockedCore board;
+    board.core.setEncoder('r', encodeItemNumber);
+    // An entry waits for its answer: the poll is appended all the same.
+    board.core.channel().txState = TxState::Waiting;
+    board.core.setSensorCheck(true);
+    const auto polls = [&board] { return board.core.txEntries().count(QStringLiteral("r,54,6")); };
+
+    board.tick(9);
+    QCOMPARE(polls(), 0);
+    board.tick();
+    QCOMPARE(polls(), 1);
+    board.tick(20);
+    QCOMPARE(polls(), 3);
+
+    board.core.setSensorCheck(false);
+    board.tick(10);
+    QCOMPARE(polls(), 3);
+}
+
+QTEST_GUILESS_MAIN(TstCommCore)
+#include "tst_commcore.moc"
