@@ -6,6 +6,12 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <algorithm>
+#include <memory>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -34,6 +40,7 @@ private slots:
     void failedAttemptsRepeatEveryThreeSeconds();
     void bytesFlowAndReconnectAfterPeerCloses();
     void dropConnectsToNewAddress();
+    void hangingAttemptHoldsBackTheNext();
 };
 
 void TestTCompSocket::failedAttemptsRepeatEveryThreeSeconds_data()
@@ -162,6 +169,65 @@ void TestTCompSocket::dropConnectsToNewAddress()
     QCOMPARE(reports.panel0.last(),
              QStringLiteral("[전광판] 127.0.0.1:%1").arg(newBoard.serverPort()));
     QTRY_VERIFY_WITH_TIMEOUT(newBoard.hasPendingConnections(), 5000);
+}
+
+void TestTCompSocket::hangingAttemptHoldsBackTheNext()
+{
+    // A listener whose accept queue is full and never drained: further handshakes get no answer,
+    // so an attempt towards it stays open for as long as the system keeps trying.
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    QVERIFY(listener >= 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    QCOMPARE(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    QCOMPARE(::listen(listener, 0), 0);
+    socklen_t length = sizeof address;
+    QCOMPARE(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    const quint16 port = ntohs(address.sin_port);
+    std::vector<std::unique_ptr<QTcpSocket>> fillers;
+    for (int i = 0; i < 4; ++i) {
+        fillers.push_back(std::make_unique<QTcpSocket>());
+        fillers.back()->connectToHost(QHostAddress::LocalHost, port);
+    }
+    QTest::qWait(300);
+    const auto stuck = std::count_if(fillers.begin(), fillers.end(), [](const auto& s) {
+        return s->state() == QAbstractSocket::ConnectingState;
+    });
+    if (stuck == 0) {
+        ::close(listener);
+        QSKIP("this system completes every handshake; no attempt can be made to hang");
+    }
+
+    BoardConfig config;
+    config.IP = QStringLiteral("127.0.0.1");
+    config.Port = port;
+    qint64 now = 1000;
+    TCompSocket link(config);
+    link.setClock([&now] { return now; });
+    Reports reports(link);
+    link.StartLink();
+    QTRY_VERIFY_WITH_TIMEOUT(link.isConnecting(), 5000);
+    QCOMPARE(reports.panel1.last(), QStringLiteral("Connecting..."));
+
+    // However long the attempt takes, no second one starts meanwhile.
+    now += 60000;
+    link.timerTick();
+    QTest::qWait(250);
+    QCOMPARE(reports.attempts(), 1);
+    QVERIFY(link.isConnecting());
+
+    // Dropping it (the address was changed) ends the attempt; the next comes three seconds on.
+    link.Drop();
+    QVERIFY(!link.isConnecting());
+    now += 2999;
+    link.timerTick();
+    QCOMPARE(reports.attempts(), 1);
+    now += 1;
+    link.timerTick();
+    QCOMPARE(reports.attempts(), 2);
+    link.Drop();
+    ::close(listener);
 }
 
 QTEST_GUILESS_MAIN(TestTCompSocket)
