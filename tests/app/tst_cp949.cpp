@@ -31,6 +31,8 @@ void TestCp949::roundTrip_data()
                            << QByteArray("A") + QByteArray::fromHex("b0a1") + "1" +
                                   QByteArray::fromHex("a1a28c63") + ".sch";
     QTest::newRow("circled digit") << QStringLiteral("①") << QByteArray::fromHex("a8e7");
+    QTest::newRow("longer than one conversion buffer")
+        << QString(3000, u'가') + u'!' << QByteArray("\xb0\xa1").repeated(3000) + "!";
     QTest::newRow("nul kept") << QString(QChar(0)) + u'A' << QByteArray("\0A", 2);
 }
 
