@@ -158,7 +158,11 @@ bool TCompComm::OpenPort(int port, int speed, int stopBitsCode, int dataBits, ch
     if (m_device.isEmpty() || !QFileInfo::exists(m_device))
         return false;
 
-    // A full path makes QSerialPort open exactly this node (a pseudo-terminal's link, too).
+    // The kernel's own name, taken while the node still exists, so the system's removal notice
+    // and portLost() match even when the path is a link (/dev/serial/by-id/..., a pty's link).
+    const QString canonical = QFileInfo(m_device).canonicalFilePath();
+    m_kernelName = kernelName(canonical.isEmpty() ? m_device : canonical);
+    // A full path makes QSerialPort open exactly this node.
     m_port->setPortName(m_device);
     if (!m_port->open(QIODevice::ReadWrite))
         return false;
@@ -238,10 +242,9 @@ void TCompComm::onErrorOccurred(QSerialPort::SerialPortError error)
         // QSerialPort would report it again and again; close once and say so once.
         if (!m_port->isOpen())
             return;
-        const QString name = kernelName(m_device);
         m_port->close();
         m_port->clearError();
-        emit portLost(name);
+        emit portLost(m_kernelName);
         break;
     }
     case QSerialPort::WriteError:

@@ -81,9 +81,9 @@ public:
 signals:
     void opened(bool ok);
     // The open port failed for good (the device went away). The port is already closed; name
-    // is the kernel name ("ttyUSB0"). The main window shows the removal message
-    // (SerialDeviceWatcher::removalMessage) once; SerialDeviceWatcher::noteLost joins this
-    // report with the system's own removal notice.
+    // is the kernel name of the device behind the configured path ("ttyUSB0", "pts/3"). The main
+    // window shows the removal message (SerialDeviceWatcher::removalMessage) once;
+    // SerialDeviceWatcher::noteLost joins this report with the system's own removal notice.
     void portLost(const QString& name);
 
 private:
@@ -92,4 +92,5 @@ private:
     const BoardConfig& m_config;
     QSerialPort* m_port = nullptr; // child; open while the link is up
     QString m_device;
+    QString m_kernelName; // "ttyUSB0", "pts/3": what portLost() reports
 };

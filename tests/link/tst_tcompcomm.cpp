@@ -262,6 +262,9 @@ void TestTCompComm::lostDeviceIsClosedAndReportedOnce()
     QTest::qWait(300); // no stream of further reports
     QCOMPARE(lost.size(), 1);
     QCOMPARE(removed.size(), 1);
+    // Named as the kernel names the device behind the link, as its removal notice would be.
+    QVERIFY2(lost.at(0).at(0).toString().startsWith(QStringLiteral("pts/")),
+             qPrintable(lost.at(0).at(0).toString()));
     QCOMPARE(removed.at(0).at(0).toString(), lost.at(0).at(0).toString());
 }
 
