@@ -1,0 +1,219 @@
+#include "picturefile.h"
+
+#include "app/atomicwrite.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImageReader>
+#include <QImageWriter>
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+// BMP layout: a 14-byte file header, then an info header whose first 4 bytes give its size.
+constexpr qint64 FileHeaderSize = 14;
+constexpr qint64 OffsetOfPixelOffset = 10; // bfOffBits, uint32
+constexpr qint64 OffsetOfInfoSize = 14;    // biSize, uint32
+// BITMAPCOREHEADER (12 bytes): width, height as uint16 at 18, 20; bit count uint16 at 24.
+constexpr qint64 CoreHeaderSize = 12;
+// BITMAPINFOHEADER and later: width, height int32 at 18, 22; bit count uint16 at 28;
+// compression uint32 at 30; colours used uint32 at 46.
+constexpr qint64 InfoHeaderSize = 40;
+
+enum Compression : quint32
+{
+    Rgb = 0,
+    Rle8 = 1,
+    Rle4 = 2,
+    BitFields = 3
+};
+
+quint32 readU32(QByteArrayView b, qint64 at)
+{
+    const auto* p = reinterpret_cast<const std::uint8_t*>(b.data()) + at;
+    return quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24;
+}
+
+quint16 readU16(QByteArrayView b, qint64 at)
+{
+    const auto* p = reinterpret_cast<const std::uint8_t*>(b.data()) + at;
+    return quint16(p[0] | p[1] << 8);
+}
+
+} // namespace
+
+QString PictureFile::checkBmp(QByteArrayView bytes, int* bitsPerPixel)
+{
+    const qint64 size = bytes.size();
+    if (size < FileHeaderSize + 4)
+        return QStringLiteral("truncated BMP file header (%1 bytes)").arg(size);
+    if (bytes[0] != 'B' || bytes[1] != 'M')
+        return QStringLiteral("not a BMP file");
+
+    const qint64 infoSize = readU32(bytes, OffsetOfInfoSize);
+    if (infoSize != CoreHeaderSize && infoSize != InfoHeaderSize && infoSize != 52 &&
+        infoSize != 56 && infoSize != 108 && infoSize != 124)
+        return QStringLiteral("unsupported BMP info header of %1 bytes").arg(infoSize);
+    if (size < FileHeaderSize + infoSize)
+        return QStringLiteral("truncated BMP info header");
+
+    qint64 width = 0;
+    qint64 height = 0;
+    int bits = 0;
+    quint32 compression = Rgb;
+    qint64 coloursUsed = 0;
+    qint64 paletteEntrySize = 4;
+    if (infoSize == CoreHeaderSize) {
+        width = readU16(bytes, 18);
+        height = readU16(bytes, 20);
+        bits = readU16(bytes, 24);
+        paletteEntrySize = 3;
+    } else {
+        width = qint32(readU32(bytes, 18));
+        height = qint32(readU32(bytes, 22));
+        bits = readU16(bytes, 28);
+        compression = readU32(bytes, 30);
+        coloursUsed = readU32(bytes, 46);
+    }
+    if (bitsPerPixel)
+        *bitsPerPixel = bits;
+
+    if (width <= 0 || height == 0)
+        return QStringLiteral("bad BMP size %1 x %2").arg(width).arg(height);
+    const qint64 rows = std::llabs(height);
+    if (width > MaxSide || rows > MaxSide || width * rows > MaxPixels)
+        return QStringLiteral("BMP too large (%1 x %2)").arg(width).arg(rows);
+    if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
+        return QStringLiteral("bad BMP bit count %1").arg(bits);
+
+    const bool compressionFits = compression == Rgb ||
+                                 (compression == Rle8 && bits == 8 && height > 0) ||
+                                 (compression == Rle4 && bits == 4 && height > 0) ||
+                                 (compression == BitFields && (bits == 16 || bits == 32));
+    if (!compressionFits)
+        return QStringLiteral("unsupported BMP compression %1 at %2 bits")
+            .arg(compression)
+            .arg(bits);
+
+    // A plain info header keeps its three colour masks right behind itself.
+    qint64 headersEnd = FileHeaderSize + infoSize;
+    if (compression == BitFields && infoSize == InfoHeaderSize)
+        headersEnd += 12;
+    if (headersEnd > size)
+        return QStringLiteral("truncated BMP colour masks");
+
+    if (bits <= 8) {
+        const qint64 colours = coloursUsed != 0 ? coloursUsed : qint64(1) << bits;
+        if (colours > 256)
+            return QStringLiteral("BMP palette of %1 colours").arg(colours);
+        if (headersEnd + colours * paletteEntrySize > size)
+            return QStringLiteral("BMP palette past the end of the file");
+    }
+
+    const qint64 pixelOffset = readU32(bytes, OffsetOfPixelOffset);
+    if (pixelOffset < FileHeaderSize + infoSize)
+        return QStringLiteral("BMP pixel offset %1 inside the header").arg(pixelOffset);
+    if (pixelOffset >= size)
+        return QStringLiteral("BMP pixel offset %1 past the end of the file").arg(pixelOffset);
+    if (compression == Rgb || compression == BitFields) {
+        const qint64 stride = (width * bits + 31) / 32 * 4;
+        if (pixelOffset + stride * rows > size)
+            return QStringLiteral("truncated BMP pixel data");
+    }
+    return {};
+}
+
+PictureFile::Loaded PictureFile::fromBytes(QByteArrayView bytes)
+{
+    Loaded result;
+    result.error = checkBmp(bytes, &result.bitsPerPixel);
+    if (!result.error.isEmpty())
+        return result;
+
+    QByteArray copy = bytes.toByteArray();
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "BMP");
+    const QImage decoded = reader.read();
+    if (decoded.isNull()) {
+        result.error = QStringLiteral("BMP cannot be decoded: %1").arg(reader.errorString());
+        return result;
+    }
+    result.image = decoded.convertToFormat(QImage::Format_RGB32);
+    return result;
+}
+
+PictureFile::Loaded PictureFile::load(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        Loaded result;
+        result.error = file.errorString();
+        return result;
+    }
+    if (file.size() > MaxFileBytes) {
+        Loaded result;
+        result.error = QStringLiteral("file too large for a BMP (%1 bytes)").arg(file.size());
+        return result;
+    }
+    return fromBytes(file.readAll());
+}
+
+QList<QRgb> PictureFile::boardPalette()
+{
+    return {qRgb(0, 0, 0),       qRgb(128, 0, 0),   qRgb(0, 128, 0),   qRgb(128, 128, 0),
+            qRgb(0, 0, 128),     qRgb(128, 0, 128), qRgb(0, 128, 128), qRgb(192, 192, 192),
+            qRgb(128, 128, 128), qRgb(255, 0, 0),   qRgb(0, 255, 0),   qRgb(255, 255, 0),
+            qRgb(0, 0, 255),     qRgb(255, 0, 255), qRgb(0, 255, 255), qRgb(255, 255, 255)};
+}
+
+QByteArray PictureFile::toBmp(const QImage& image, int bitsPerPixel, QString* error)
+{
+    const auto fail = [error](const QString& text) {
+        if (error)
+            *error = text;
+        return QByteArray();
+    };
+    if (image.isNull())
+        return fail(QStringLiteral("no picture to save"));
+
+    // Qt's BMP writer picks the depth from the image: Indexed8 with at most 16 colours gives
+    // 4 bits, Indexed8 with more gives 8, RGB32 gives 24.
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    QImage out;
+    switch (bitsPerPixel) {
+    case 4:
+        out = rgb.convertToFormat(QImage::Format_Indexed8, boardPalette(), Qt::ThresholdDither);
+        break;
+    case 8: {
+        out = rgb.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither | Qt::AvoidDither);
+        QList<QRgb> table = out.colorTable();
+        while (table.size() < 256)
+            table.append(qRgb(0, 0, 0)); // unused entries; keeps the file at 8 bits
+        out.setColorTable(table);
+        break;
+    }
+    case 24:
+        out = rgb;
+        break;
+    default:
+        return fail(QStringLiteral("unsupported BMP depth %1").arg(bitsPerPixel));
+    }
+
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "BMP");
+    if (!writer.write(out))
+        return fail(writer.errorString());
+    return bytes;
+}
+
+bool PictureFile::save(const QImage& image, const QString& path, int bitsPerPixel, QString* error)
+{
+    const QByteArray bytes = toBmp(image, bitsPerPixel, error);
+    if (bytes.isEmpty())
+        return false;
+    return writeFileAtomically(path, bytes, error);
+}
