@@ -135,6 +135,7 @@ private:
     void registerControlEncoders();
     void handleMemoryAnswer();
     void handleOkAnswer(char letter);
+    void settleSentEntry(TxState state);
     void hideConWaitInServerMode();
     static void deleteHead(QStringListModel& queue);
 

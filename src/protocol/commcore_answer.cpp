@@ -101,6 +101,14 @@ void CommCore::HandleAnswer()
     handleOkAnswer(letter);
 }
 
+void CommCore::settleSentEntry(TxState state)
+{
+    // An answer while nothing is outstanding (a repeated or late answer) would otherwise
+    // complete or drop the head entry, which has not been sent yet.
+    if (m_channel.txState != TxState::Idle)
+        m_channel.txState = state;
+}
+
 void CommCore::handleOkAnswer(char letter)
 {
     auto& ch = m_channel;
@@ -111,9 +119,9 @@ void CommCore::handleOkAnswer(char letter)
         const bool echoed = letter == 'A' || letter == 'C' || letter == 'L' || letter == 'S';
         if (echoed && rx[OffsetEcho] != ch.txBuf[0])
             return;
-        ch.txState = TxState::Answered;
+        settleSentEntry(TxState::Answered);
     } else {
-        ch.txState = TxState::ErrorAnswer;
+        settleSentEntry(TxState::ErrorAnswer);
     }
     SetStatusText(
         5, QStringLiteral("Ver %1.%2")
@@ -124,7 +132,7 @@ void CommCore::handleOkAnswer(char letter)
 void CommCore::handleMemoryAnswer()
 {
     auto& ch = m_channel;
-    ch.txState = TxState::Answered; // complete whatever the checks below find
+    settleSentEntry(TxState::Answered); // complete whatever the checks below find
 
     const int firstCell = ch.rxBuf[OffsetFirstCell];
     const int requested = ch.txBuf[0];

@@ -10,6 +10,7 @@ private slots:
     void answeredEntriesMoveEveryFourTicks();
     void silentBoardCancelsBothQueues();
     void errorAnswerDropsOnlyThatEntry();
+    void strayAnswerWhileIdleKeepsTheQueue();
     void storeCommandFollowsLastDataImage();
     void commandsGoBeforeData();
     void unsendableEntriesAreDeleted_data();
@@ -142,6 +143,24 @@ void TstCommCore::errorAnswerDropsOnlyThatEntry()
     confirm(board);
     board.tick(2);
     QVERIFY(!board.core.isNoReplyVisible());
+}
+
+void TstCommCore::strayAnswerWhileIdleKeepsTheQueue()
+{
+    ClockedCore board;
+    board.core.EnqueueCommand(QStringLiteral("T,0,시간"));
+    board.core.EnqueueCommand(QStringLiteral("B,0,Bright"));
+    QVERIFY(board.tickUntilSent());
+    confirm(board);
+    board.tick(2);
+    QCOMPARE(board.core.channel().txState, TxState::Idle);
+
+    // The board repeats its answer: "B,0,Bright" has not been sent and must stay.
+    confirm(board);
+    confirm(board, "NG");
+    board.tick(2);
+    QCOMPARE(board.core.txEntries(), QStringList{QStringLiteral("B,0,Bright")});
+    QCOMPARE(sentLetters(board.link), QByteArray("TB"));
 }
 
 void TstCommCore::storeCommandFollowsLastDataImage()
