@@ -83,6 +83,7 @@ private slots:
     void answerEchoesFirstPayloadByte();
     void assemblesFramesFromAnySplit_data();
     void assemblesFramesFromAnySplit();
+    void dropsStalledHalfFrame();
     void ignoresFrameWithBadBcc();
     void faultModes_data();
     void faultModes();
@@ -184,6 +185,19 @@ void TestVirtualBoard::assemblesFramesFromAnySplit()
         answered.append(answer.at(6));
     }
     QCOMPARE(answered, letters);
+}
+
+void TestVirtualBoard::dropsStalledHalfFrame()
+{
+    VirtualBoard board;
+    board.setStaleFrameMs(20);
+    QSignalSpy spy(&board, &VirtualBoard::send);
+    // Kept, the half frame would swallow the start of the next one and neither is answered.
+    board.feed(hex("7E7E3130000353"));
+    QTest::qWait(60);
+    board.feed(hex("7E7E31300003533362"));
+    QCOMPARE(spy.size(), 1);
+    QCOMPARE(board.badBccCount(), 0);
 }
 
 void TestVirtualBoard::ignoresFrameWithBadBcc()

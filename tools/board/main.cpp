@@ -24,18 +24,26 @@ void printLine(FILE* stream, const QString& line)
 }
 
 // SIGINT and SIGTERM arrive through a signalfd, so the event loop ends cleanly and no signal
-// handler runs in between.
-int watchStopSignals(QCoreApplication& app)
+// handler runs in between. The signals are blocked before any thread starts, so every thread
+// inherits the mask.
+sigset_t stopSignals()
 {
     sigset_t set;
     sigemptyset(&set);
     sigaddset(&set, SIGINT);
     sigaddset(&set, SIGTERM);
-    if (sigprocmask(SIG_BLOCK, &set, nullptr) != 0)
-        return -1;
+    return set;
+}
+
+// Returns the signalfd, or -1 when the signals cannot be watched (they then stop the program
+// the default way).
+int watchStopSignals(QCoreApplication& app, const sigset_t& set)
+{
     const int fd = signalfd(-1, &set, SFD_CLOEXEC | SFD_NONBLOCK);
-    if (fd < 0)
+    if (fd < 0) {
+        sigprocmask(SIG_UNBLOCK, &set, nullptr);
         return -1;
+    }
     auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read, &app);
     QObject::connect(notifier, &QSocketNotifier::activated, &app, [fd, &app] {
         signalfd_siginfo info;
@@ -63,6 +71,8 @@ std::unique_ptr<BoardTransport> makeTransport(const BoardOptions& options, Virtu
 
 int main(int argc, char* argv[])
 {
+    const sigset_t stopSet = stopSignals();
+    sigprocmask(SIG_BLOCK, &stopSet, nullptr);
     QCoreApplication app(argc, argv);
     QString error;
     const auto options = BoardOptions::parse(app.arguments(), &error);
@@ -70,7 +80,7 @@ int main(int argc, char* argv[])
         printLine(stderr, error.trimmed());
         return app.arguments().contains("--help") || app.arguments().contains("-h") ? 0 : 2;
     }
-    const int signalFd = watchStopSignals(app);
+    const int signalFd = watchStopSignals(app, stopSet);
 
     VirtualBoard board;
     board.setVersion(options->versionMajor, options->versionMinor);
