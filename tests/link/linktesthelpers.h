@@ -25,9 +25,17 @@ inline int freeTcpPort()
 class PtyPair
 {
 public:
-    // Starts socat; ok() tells whether both ends came up.
-    PtyPair()
+    enum StartMode
     {
+        Start,
+        DoNotStart
+    };
+
+    // Starts socat; ok() tells whether both ends came up.
+    explicit PtyPair(StartMode start = Start)
+    {
+        if (start == DoNotStart)
+            return;
         if (QStandardPaths::findExecutable(QStringLiteral("socat")).isEmpty())
             return;
         m_near = m_dir.filePath(QStringLiteral("near"));
@@ -54,6 +62,8 @@ public:
     bool ok() const { return QFileInfo::exists(m_near) && QFileInfo::exists(m_far); }
     // The end the link opens.
     QString nearPath() const { return m_near; }
+    // The other end, for a peer that opens it itself (the virtual board).
+    QString farPath() const { return m_far; }
 
     // The other end, opened raw and non-blocking by the test itself.
     bool openFar()
