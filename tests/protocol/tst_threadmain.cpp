@@ -17,7 +17,8 @@ void TstThreadMain::ticksArriveOnTheMainThread()
     bool onMainThread = true;
     ThreadMain thread([&] {
         ++ticks;
-        onMainThread = onMainThread && QThread::currentThread() == qApp->thread();
+        onMainThread =
+            onMainThread && QThread::currentThread() == QCoreApplication::instance()->thread();
     });
     QTRY_VERIFY(ticks >= 3);
     QVERIFY(onMainThread);
