@@ -31,6 +31,12 @@ ScheduleStore::ScheduleStore(BoardConfig& config, QString schFolder, QString inf
 {
 }
 
+void ScheduleStore::setFolders(const QString& schFolder, const QString& infoFolder)
+{
+    m_schFolder = schFolder;
+    m_infoFolder = infoFolder;
+}
+
 void ScheduleStore::setCurrentSchFile(const QString& name)
 {
     if (m_currentSchFile == name)

@@ -29,6 +29,11 @@ public:
     ScheduleStore(BoardConfig& config, QString schFolder, QString infoFolder, Dialogs* dialogs,
                   QObject* parent = nullptr);
 
+    // For owners built before the workspace exists (the folders are known after
+    // MakeWorkspace, the dialogs once the window is up).
+    void setFolders(const QString& schFolder, const QString& infoFolder);
+    void setDialogs(Dialogs* dialogs) { m_dialogs = dialogs; }
+
     const QString& CurrentSchFile() const { return m_currentSchFile; }
     void setCurrentSchFile(const QString& name);
 
