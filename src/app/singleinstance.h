@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+// The rule that only one copy of the program runs. The lock is an exclusive flock() on the file
+// "<name>.lock" in $XDG_RUNTIME_DIR (in /tmp when that is not set). The kernel drops a flock when
+// its holder ends, however it ends, so a killed copy never blocks the next start; the descriptor
+// is close-on-exec, so programs started from here (the file browser) do not inherit it.
+// Like the session-local named mutex of the Windows program, the lock covers the user's session.
+class SingleInstanceLock
+{
+public:
+    explicit SingleInstanceLock(const QString& name);
+    ~SingleInstanceLock();
+    SingleInstanceLock(const SingleInstanceLock&) = delete;
+    SingleInstanceLock& operator=(const SingleInstanceLock&) = delete;
+
+    // True when this process holds the lock now.
+    bool tryLock();
+    // True when another process holds the lock: this copy must not run.
+    bool heldElsewhere() const { return m_heldElsewhere; }
+    void release();
+
+    QString path() const { return m_path; }
+    // Why the lock file could not be opened, if it could not (the program then runs unguarded).
+    QString error() const { return m_error; }
+
+private:
+    QString m_path;
+    QString m_error;
+    int m_fd = -1;
+    bool m_heldElsewhere = false;
+};

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+
+// A picture shown at its own size from the top-left corner, like an image control without
+// stretching. Board pictures and their enlarged views are shown with it.
+class ImageView : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ImageView(QWidget* parent = nullptr);
+
+    const QImage& image() const { return m_image; }
+    void setImage(const QImage& image);
+    // A black picture of the given size, the state of every board view before it shows anything.
+    void setBlank(QSize size);
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QImage m_image;
+};

@@ -1,0 +1,6 @@
+#include "ui/tfrmeditor.h"
+
+TfrmEditor::TfrmEditor(const QString& home, QWidget* parent) : QDialog(parent), m_home(home)
+{
+    setObjectName(QStringLiteral("frmEditor"));
+}

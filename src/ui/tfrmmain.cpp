@@ -1,0 +1,177 @@
+#include "ui/tfrmmain.h"
+
+#include "app/appcore.h"
+#include "app/dialogs.h"
+#include "link/serialdevicewatcher.h"
+#include "ui/backgroundtab.h"
+#include "ui/displaytab.h"
+#include "ui/imageview.h"
+#include "ui/scheduletab.h"
+#include "ui/settingstab.h"
+#include "ui/statusarea.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+const QSize BoardSize(256, 48);
+}
+
+QString TfrmMain::caption()
+{
+    return QStringLiteral("%1 [%2x%3][%4]")
+        .arg(QStringLiteral("전광판 운영"))
+        .arg(16)
+        .arg(3)
+        .arg(QStringLiteral("Ver.1709_2001"));
+}
+
+TfrmMain::TfrmMain(AppCore& core, Dialogs& dialogs, QWidget* parent)
+    : QMainWindow(parent), m_core(core), m_dialogs(dialogs)
+{
+    setObjectName(QStringLiteral("frmMain"));
+    // Fixed single border with the system menu and the minimise button only.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+
+    auto* central = new QWidget(this);
+    central->setObjectName(QStringLiteral("pnlMain"));
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_statusArea = new StatusArea(core.comm(), central);
+    layout->addWidget(m_statusArea);
+    m_pgMain = new QTabWidget(central);
+    m_pgMain->setObjectName(QStringLiteral("pgMain"));
+    m_scheduleTab = new ScheduleTab(core, m_pgMain);
+    m_backgroundTab = new BackgroundTab(core, m_pgMain);
+    m_displayTab = new DisplayTab(core, m_pgMain);
+    m_settingsTab = new SettingsTab(core, m_pgMain);
+    m_pgMain->addTab(m_scheduleTab, QStringLiteral("스케줄 편집"));
+    m_pgMain->addTab(m_backgroundTab, QStringLiteral("데이타 배경 편집"));
+    m_pgMain->addTab(m_displayTab, QStringLiteral("데이터 표출 편집"));
+    m_pgMain->addTab(m_settingsTab, QStringLiteral("환경설정"));
+    layout->addWidget(m_pgMain, 1);
+    setCentralWidget(central);
+    buildStatusBar();
+
+    setFixedSize(ClientWidth, ClientHeight);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    connect(&core.serialWatcher(), &SerialDeviceWatcher::removed, this,
+            &TfrmMain::serialPortRemoved);
+
+    // Creation.
+    setWindowTitle(caption());
+    m_core.FormCreate();
+    for (const AppCore::StepError& error : m_core.errors())
+        m_dialogs.message(error.message, Dialogs::Icon::Error);
+}
+
+TfrmMain::~TfrmMain()
+{
+    m_core.FormDestroy();
+}
+
+void TfrmMain::buildStatusBar()
+{
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(QStringLiteral("stbMain"));
+    bar->setSizeGripEnabled(false);
+    CommCore& comm = m_core.comm();
+    for (int panel = 0; panel < int(m_panels.size()); ++panel) {
+        auto* label = new QLabel(comm.statusText(panel), bar);
+        label->setObjectName(QStringLiteral("stbMain%1").arg(panel));
+        label->setFixedWidth(PanelWidths[panel]);
+        label->setFrameShape(QFrame::Panel);
+        label->setFrameShadow(QFrame::Sunken);
+        bar->addWidget(label);
+        m_panels[panel] = label;
+    }
+    connect(&comm, &CommCore::statusTextChanged, this, [this](int panel, const QString& text) {
+        if (panel >= 0 && panel < int(m_panels.size()))
+            m_panels[panel]->setText(text);
+    });
+}
+
+QLabel* TfrmMain::statusPanel(int panel) const
+{
+    return panel >= 0 && panel < int(m_panels.size()) ? m_panels[panel] : nullptr;
+}
+
+void TfrmMain::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    FormActivate();
+}
+
+void TfrmMain::FormActivate()
+{
+    // Later activations (after a dialog or another program had the focus) change nothing.
+    if (!m_firstActivation)
+        return;
+    m_firstActivation = false;
+    InitMainWindow();
+    // The data screen editors (reset and read screen 1), the schedule grid with its caption
+    // "스케줄 [ %s ]" and the settings page (ShowSettings) are filled here by their tabs.
+    m_core.OpenLink();
+    m_core.StartTick();
+}
+
+void TfrmMain::InitMainWindow()
+{
+    // The waiting label is only for the TCP server mode, where it shows until a board
+    // connects.
+    m_core.comm().setConWaitVisible(m_core.config().TxMode == 2);
+
+    m_statusArea->imgMon()->setGeometry(QRect(QPoint(7, 27), BoardSize));
+    m_statusArea->imgMon()->setBlank(BoardSize);
+    m_statusArea->lblMonSchNo()->setText(QStringLiteral("표출 번호 : 수신 대기 중"));
+    m_statusArea->lblMonFunc()->setText(QStringLiteral("표출 기능 : 수신 대기 중"));
+    m_statusArea->imgTx()->setGeometry(QRect(QPoint(7, 27), BoardSize));
+    m_statusArea->imgTx()->setBlank(BoardSize);
+
+    m_pgMain->setCurrentIndex(0);
+
+    for (int panel = 0; panel <= 2; ++panel)
+        m_core.comm().SetStatusText(panel, QString());
+}
+
+QWidget* TfrmMain::FindControlByTag(ControlKind kind, int number) const
+{
+    return ::FindControlByTag(this, kind, number);
+}
+
+bool TfrmMain::FormCloseQuery()
+{
+    // "전송 중" means exactly that the command queue is not empty; the data queue does not count.
+    const QString text = m_core.comm().txEntries().isEmpty()
+                             ? QStringLiteral("종료하시겠습니까?")
+                             : QStringLiteral("전송 중입니다.\n종료하시겠습니까?");
+    return m_dialogs.question(text, QStringLiteral("프로그램 종료"), Dialogs::Icon::Question) ==
+           Dialogs::Answer::Yes;
+}
+
+void TfrmMain::closeEvent(QCloseEvent* event)
+{
+    if (!FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    emit closed();
+}
+
+void TfrmMain::serialPortRemoved(const QString& name)
+{
+    m_dialogs.message(SerialDeviceWatcher::removalMessage(name));
+    m_core.CloseSerialPort();
+    close();
+}

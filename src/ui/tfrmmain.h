@@ -1,0 +1,83 @@
+#pragma once
+
+#include "ui/controltag.h"
+
+#include <QMainWindow>
+#include <array>
+
+class AppCore;
+class BackgroundTab;
+class Dialogs;
+class DisplayTab;
+class QLabel;
+class QTabWidget;
+class ScheduleTab;
+class SettingsTab;
+class StatusArea;
+
+// The one main window: the status area, the four tabs and the status bar. The state it shows
+// belongs to AppCore, which the program creates before any window; the window runs the
+// start-up steps (creation, first activation) and asks before it closes.
+class TfrmMain : public QMainWindow
+{
+    Q_OBJECT
+public:
+    static constexpr int ClientWidth = 1274; // pixels
+    static constexpr int ClientHeight = 742; // pixels
+    static constexpr std::array<int, 6> PanelWidths{180, 100, 500, 150, 250, 50};
+
+    static QString caption();
+
+    // Builds the controls, then the creation steps: caption, AppCore::FormCreate; the errors of
+    // those steps are shown through dialogs, one message each.
+    TfrmMain(AppCore& core, Dialogs& dialogs, QWidget* parent = nullptr);
+    // Shutdown: AppCore::FormDestroy.
+    ~TfrmMain() override;
+
+    // Runs once, at the first activation (the first show): InitMainWindow, the editors, the
+    // schedule grid, the settings page, then the link of TxMode and, last, the tick.
+    void FormActivate();
+    // The close question; true when the operator lets the window close. Only the command
+    // queue decides which question is asked.
+    bool FormCloseQuery();
+    // The control set-up of the first activation.
+    void InitMainWindow();
+    // The settings page's controls by kind and slot number; null when there is none.
+    QWidget* FindControlByTag(ControlKind kind, int number) const;
+
+    AppCore& core() const { return m_core; }
+    StatusArea* statusArea() const { return m_statusArea; }
+    QTabWidget* pgMain() const { return m_pgMain; }
+    ScheduleTab* scheduleTab() const { return m_scheduleTab; }
+    BackgroundTab* backgroundTab() const { return m_backgroundTab; }
+    DisplayTab* displayTab() const { return m_displayTab; }
+    SettingsTab* settingsTab() const { return m_settingsTab; }
+    QLabel* statusPanel(int panel) const;
+
+public slots:
+    // The device-change handler: a serial port went away (any port, any mode). Tells the
+    // operator, closes the held port and closes the window through the close question.
+    void serialPortRemoved(const QString& name);
+
+signals:
+    // The operator agreed to close; the program's message loop ends on it.
+    void closed();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildStatusBar();
+
+    AppCore& m_core;
+    Dialogs& m_dialogs;
+    StatusArea* m_statusArea = nullptr;
+    QTabWidget* m_pgMain = nullptr;
+    ScheduleTab* m_scheduleTab = nullptr;
+    BackgroundTab* m_backgroundTab = nullptr;
+    DisplayTab* m_displayTab = nullptr;
+    SettingsTab* m_settingsTab = nullptr;
+    std::array<QLabel*, 6> m_panels{};
+    bool m_firstActivation = true;
+};

@@ -1,0 +1,206 @@
+#include "app/appcore.h"
+#include "link/tcompcomm.h"
+#include "link/tcompserver.h"
+#include "link/tcompsocket.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+namespace {
+
+void writeSystem(const QString& home, const QByteArray& keys)
+{
+    QDir(home).mkpath(QStringLiteral("Info"));
+    QFile file(home + QStringLiteral("/Info/config.ini"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[SYSTEM]\r\n" + keys);
+}
+
+bool allBlack(const QImage& image)
+{
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if ((image.pixel(x, y) & 0xFFFFFF) != 0)
+                return false;
+    return true;
+}
+
+// The near end of a pseudo-terminal: a serial device that exists while the test holds it.
+class Pty
+{
+public:
+    Pty() : m_master(posix_openpt(O_RDWR | O_NOCTTY))
+    {
+        if (m_master >= 0 && grantpt(m_master) == 0 && unlockpt(m_master) == 0)
+            m_device = ptsname(m_master);
+    }
+    ~Pty()
+    {
+        if (m_master >= 0)
+            ::close(m_master);
+    }
+    QByteArray device() const { return m_device; }
+
+private:
+    int m_master;
+    QByteArray m_device;
+};
+
+} // namespace
+
+class TestAppCore : public QObject
+{
+    Q_OBJECT
+private slots:
+    void firstStartInEmptyFolder();
+    void serialLink_data();
+    void serialLink();
+    void clientLinkConnectsAndDrops();
+    void serverLinkListensAndCloses();
+    void otherModeOpensNoLink();
+    void tickRunsUntilDestroy();
+};
+
+void TestAppCore::firstStartInEmptyFolder()
+{
+    QTemporaryDir dir;
+    AppCore core(dir.path());
+    QVERIFY(core.glyphCell().isNull());
+    core.FormCreate();
+
+    for (const char* folder : {"Sch", "Data", "Info", "Item", "Font"})
+        QVERIFY2(QFileInfo(dir.filePath(QString::fromLatin1(folder))).isDir(), folder);
+    QCOMPARE(core.paths().Info, dir.path() + QStringLiteral("/Info"));
+    QVERIFY(core.errors().isEmpty());
+    // The defaults: serial COM1 at 9600, the empty schedule "noname.sch".
+    QCOMPARE(core.config().TxMode, 0);
+    QCOMPARE(core.config().ComPort, 1);
+    QCOMPARE(core.config().ComSpeed, 9600);
+    QCOMPARE(core.config().Port, 3001);
+    QCOMPARE(core.CurrentSchFile, QStringLiteral("noname.sch"));
+
+    QCOMPARE(core.glyphCell().size(), QSize(32, 32));
+    QCOMPARE(core.fontSheet().size(), QSize(600, 64));
+    QVERIFY(allBlack(core.glyphCell()) && allBlack(core.fontSheet()));
+    core.FormDestroy();
+    QVERIFY(core.glyphCell().isNull() && core.fontSheet().isNull());
+}
+
+void TestAppCore::serialLink_data()
+{
+    QTest::addColumn<bool>("deviceExists");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("opens") << true << QStringLiteral("COM3, 19200 Open OK.");
+    QTest::newRow("missing device") << false << QStringLiteral("COM3, 19200 Open Error.");
+}
+
+void TestAppCore::serialLink()
+{
+    QFETCH(bool, deviceExists);
+    QFETCH(QString, status);
+    Pty pty;
+    QVERIFY(!pty.device().isEmpty());
+    QTemporaryDir dir;
+    const QByteArray device = deviceExists ? pty.device() : dir.filePath("ttyNone").toUtf8();
+    writeSystem(dir.path(),
+                "TxMode=0\r\nComPort=3\r\nComSpeed=19200\r\nComDevice=" + device + "\r\n");
+    AppCore core(dir.path());
+    core.FormCreate();
+    core.comm().channel().tickCount = 7;
+    core.OpenLink();
+
+    QCOMPARE(core.link(), static_cast<BoardLink*>(&core.compComm()));
+    QCOMPARE(core.comm().statusText(0), status);
+    QCOMPARE(core.compComm().isReady(), deviceExists);
+    // Reset whatever the result: the very next tick takes an entry.
+    QCOMPARE(core.comm().channel().tickCount, 500);
+    QVERIFY(!core.comm().isConWaitVisible());
+}
+
+void TestAppCore::clientLinkConnectsAndDrops()
+{
+    QTcpServer board;
+    QVERIFY(board.listen(QHostAddress::LocalHost, 0));
+    QTemporaryDir dir;
+    writeSystem(dir.path(), "TxMode=1\r\nIP=127.0.0.1\r\nPort=" +
+                                QByteArray::number(board.serverPort()) + "\r\n");
+    AppCore core(dir.path());
+    core.FormCreate();
+    core.OpenLink();
+    QCOMPARE(core.link(), static_cast<BoardLink*>(&core.compSocket()));
+    QTRY_VERIFY_WITH_TIMEOUT(board.hasPendingConnections(), 5000);
+    QTcpSocket* peer = board.nextPendingConnection();
+    QTRY_VERIFY(core.link()->isReady());
+
+    core.FormDestroy();
+    QTRY_COMPARE(peer->state(), QAbstractSocket::UnconnectedState);
+}
+
+void TestAppCore::serverLinkListensAndCloses()
+{
+    QTcpServer probe;
+    QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+    const quint16 port = probe.serverPort();
+    probe.close();
+    QTemporaryDir dir;
+    writeSystem(dir.path(), "TxMode=2\r\nPort=" + QByteArray::number(port) + "\r\n");
+    AppCore core(dir.path());
+    core.FormCreate();
+    core.OpenLink();
+    QCOMPARE(core.link(), static_cast<BoardLink*>(&core.compServer()));
+    QVERIFY(core.comm().isConWaitVisible());
+    QCOMPARE(core.comm().statusText(0), QStringLiteral("Port:%1").arg(port));
+
+    QTcpSocket board;
+    board.connectToHost(QHostAddress::LocalHost, port);
+    QVERIFY(board.waitForConnected(3000));
+    QTRY_VERIFY(core.link()->isReady());
+
+    core.FormDestroy();
+    QTRY_COMPARE(board.state(), QAbstractSocket::UnconnectedState);
+    QTcpSocket late;
+    late.connectToHost(QHostAddress::LocalHost, port);
+    QVERIFY(!late.waitForConnected(1000));
+}
+
+void TestAppCore::otherModeOpensNoLink()
+{
+    QTemporaryDir dir;
+    writeSystem(dir.path(), "TxMode=3\r\n");
+    AppCore core(dir.path());
+    core.FormCreate();
+    core.OpenLink();
+    QCOMPARE(core.link(), nullptr);
+    QVERIFY(!core.compComm().isReady());
+    QVERIFY(!core.comm().isConWaitVisible());
+    core.FormDestroy();
+}
+
+void TestAppCore::tickRunsUntilDestroy()
+{
+    QTemporaryDir dir;
+    writeSystem(dir.path(), "TxMode=9\r\n");
+    AppCore core(dir.path());
+    core.FormCreate();
+    core.OpenLink();
+    QVERIFY(!core.isTickRunning());
+    core.StartTick();
+    core.StartTick(); // already runs: no second thread
+    QVERIFY(core.isTickRunning());
+    // Ticks arrive on this thread through the event loop and count up the channel.
+    const int before = core.comm().channel().tickCount;
+    QTRY_VERIFY(core.comm().channel().tickCount > before + 2);
+    core.FormDestroy();
+    QVERIFY(!core.isTickRunning());
+}
+
+QTEST_MAIN(TestAppCore)
+#include "tst_appcore.moc"

@@ -1,0 +1,99 @@
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+// Starts the real program. The dialogs answer themselves (SORVAK_AUTO_ANSWER) and report on
+// standard error; the lock lives in a private runtime folder so that a copy the operator runs
+// on this machine does not interfere.
+class TestSecondCopy : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void secondCopyIsRefusedUntilTheFirstEnds();
+
+private:
+    QProcessEnvironment environment(const QString& home) const;
+    QString workspace(const QString& name) const;
+
+    QTemporaryDir m_dir;
+    QString m_program;
+};
+
+static const QString AlreadyRunning = QStringLiteral("프로그램이 이미 실행중입니다.");
+
+void TestSecondCopy::initTestCase()
+{
+    m_program = QStringLiteral(SORVAK_BIN_DIR "/sorvak");
+    QVERIFY2(QFileInfo(m_program).isExecutable(), qPrintable(m_program));
+    QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("runtime")));
+    QFile::setPermissions(m_dir.filePath("runtime"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+QString TestSecondCopy::workspace(const QString& name) const
+{
+    // A workspace whose configuration opens no link, so no serial device is touched.
+    const QString home = m_dir.filePath(name);
+    QDir().mkpath(home + QStringLiteral("/Info"));
+    QFile config(home + QStringLiteral("/Info/config.ini"));
+    if (config.open(QIODevice::WriteOnly))
+        config.write("[SYSTEM]\r\nTxMode=9\r\n");
+    return home;
+}
+
+QProcessEnvironment TestSecondCopy::environment(const QString& home) const
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("SORVAK_HOME"), home);
+    env.insert(QStringLiteral("SORVAK_AUTO_ANSWER"), QStringLiteral("no"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.filePath("runtime"));
+    return env;
+}
+
+void TestSecondCopy::secondCopyIsRefusedUntilTheFirstEnds()
+{
+    const QString firstHome = workspace(QStringLiteral("first"));
+    QProcess first;
+    first.setProcessEnvironment(environment(firstHome));
+    first.start(m_program, {});
+    QVERIFY(first.waitForStarted());
+    // The workspace folders appear once the copy holds the lock and its window was created.
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(firstHome + QStringLiteral("/Font")).isDir(), 20000);
+
+    // The refused copy must not touch its workspace: it gets one that does not exist.
+    const QString secondHome = m_dir.filePath(QStringLiteral("second"));
+    QProcess second;
+    second.setProcessEnvironment(environment(secondHome));
+    second.start(m_program, {});
+    QVERIFY(second.waitForFinished(20000));
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.exitCode(), 0);
+    const QString err = QString::fromUtf8(second.readAllStandardError());
+    QCOMPARE(err.count(QStringLiteral("SORVAK_DIALOG message error: ") + AlreadyRunning), 1);
+    QCOMPARE(err.count(QStringLiteral("SORVAK_DIALOG")), 1);
+    QVERIFY(!QFileInfo::exists(secondHome));
+    QCOMPARE(first.state(), QProcess::Running);
+
+    // A killed copy does not hold the lock any more: the next one starts normally.
+    first.kill();
+    QVERIFY(first.waitForFinished(10000));
+    const QString thirdHome = workspace(QStringLiteral("third"));
+    QProcess third;
+    third.setProcessEnvironment(environment(thirdHome));
+    third.start(m_program, {});
+    QVERIFY(third.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(thirdHome + QStringLiteral("/Font")).isDir(), 20000);
+    QTest::qWait(300);
+    QCOMPARE(third.state(), QProcess::Running);
+    third.kill();
+    third.waitForFinished(10000);
+    QVERIFY(!QString::fromUtf8(third.readAllStandardError()).contains(AlreadyRunning));
+}
+
+QTEST_MAIN(TestSecondCopy)
+#include "tst_secondcopy.moc"
