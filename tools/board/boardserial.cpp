@@ -27,6 +27,13 @@ BoardSerial::BoardSerial(VirtualBoard* board, const QString& device, qint32 baud
     });
 }
 
+BoardSerial::~BoardSerial()
+{
+    // The port closes as it is destroyed and would call back into members that are
+    // already gone.
+    m_port.disconnect(this);
+}
+
 bool BoardSerial::start()
 {
     m_running = true;

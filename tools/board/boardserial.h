@@ -14,6 +14,7 @@ public:
     static constexpr int RetryMs = 1000;
 
     BoardSerial(VirtualBoard* board, const QString& device, qint32 baud, QObject* parent = nullptr);
+    ~BoardSerial() override;
 
     bool start() override;
     void stop() override;

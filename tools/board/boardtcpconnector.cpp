@@ -25,6 +25,13 @@ BoardTcpConnector::BoardTcpConnector(VirtualBoard* board, const QString& host, q
     });
 }
 
+BoardTcpConnector::~BoardTcpConnector()
+{
+    // The socket closes as it is destroyed and would call back into members that are
+    // already gone.
+    m_socket.disconnect(this);
+}
+
 bool BoardTcpConnector::start()
 {
     m_running = true;

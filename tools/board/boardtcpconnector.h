@@ -15,6 +15,7 @@ public:
 
     BoardTcpConnector(VirtualBoard* board, const QString& host, quint16 port,
                       QObject* parent = nullptr);
+    ~BoardTcpConnector() override;
 
     bool start() override;
     void stop() override;
