@@ -30,7 +30,9 @@ void scheduleScreenshot(TfrmMain& window, const QString& file)
     QTimer::singleShot(800, &window, [&window, file] {
         if (!window.grab().save(file))
             qWarning("Cannot write the screenshot %s", qPrintable(file));
-        QApplication::quit();
+        // exit, not quit: quit would first ask every window to close, and the main window
+        // answers that with the close question.
+        QApplication::exit(0);
     });
 }
 
@@ -64,7 +66,9 @@ int main(int argc, char* argv[])
         TfrmEditor frmEditor(core.paths().home);
         TfrmSpecial frmSpecial;
         TfrmMem frmMem(core);
-        QObject::connect(&frmMain, &TfrmMain::closed, &app, &QApplication::quit);
+        // The loop ends with the main window, even while another window is open. exit, not quit:
+        // quit would ask every window to close again.
+        QObject::connect(&frmMain, &TfrmMain::closed, &app, [] { QApplication::exit(0); });
         frmMain.show();
         if (const QString file = screenshotFile(QApplication::arguments()); !file.isEmpty())
             scheduleScreenshot(frmMain, file);

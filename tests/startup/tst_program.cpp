@@ -1,6 +1,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -8,12 +9,13 @@
 // Starts the real program. The dialogs answer themselves (SORVAK_AUTO_ANSWER) and report on
 // standard error; the lock lives in a private runtime folder so that a copy the operator runs
 // on this machine does not interfere.
-class TestSecondCopy : public QObject
+class TestProgram : public QObject
 {
     Q_OBJECT
 private slots:
     void initTestCase();
     void secondCopyIsRefusedUntilTheFirstEnds();
+    void screenshotQuitsWithoutTheCloseQuestion();
 
 private:
     QProcessEnvironment environment(const QString& home) const;
@@ -25,7 +27,7 @@ private:
 
 static const QString AlreadyRunning = QStringLiteral("프로그램이 이미 실행중입니다.");
 
-void TestSecondCopy::initTestCase()
+void TestProgram::initTestCase()
 {
     m_program = QStringLiteral(SORVAK_BIN_DIR "/sorvak");
     QVERIFY2(QFileInfo(m_program).isExecutable(), qPrintable(m_program));
@@ -34,7 +36,7 @@ void TestSecondCopy::initTestCase()
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
-QString TestSecondCopy::workspace(const QString& name) const
+QString TestProgram::workspace(const QString& name) const
 {
     // A workspace whose configuration opens no link, so no serial device is touched.
     const QString home = m_dir.filePath(name);
@@ -45,7 +47,7 @@ QString TestSecondCopy::workspace(const QString& name) const
     return home;
 }
 
-QProcessEnvironment TestSecondCopy::environment(const QString& home) const
+QProcessEnvironment TestProgram::environment(const QString& home) const
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("SORVAK_HOME"), home);
@@ -55,7 +57,7 @@ QProcessEnvironment TestSecondCopy::environment(const QString& home) const
     return env;
 }
 
-void TestSecondCopy::secondCopyIsRefusedUntilTheFirstEnds()
+void TestProgram::secondCopyIsRefusedUntilTheFirstEnds()
 {
     const QString firstHome = workspace(QStringLiteral("first"));
     QProcess first;
@@ -95,5 +97,19 @@ void TestSecondCopy::secondCopyIsRefusedUntilTheFirstEnds()
     QVERIFY(!QString::fromUtf8(third.readAllStandardError()).contains(AlreadyRunning));
 }
 
-QTEST_MAIN(TestSecondCopy)
-#include "tst_secondcopy.moc"
+void TestProgram::screenshotQuitsWithoutTheCloseQuestion()
+{
+    // The documentation's picture: the window, set up, saved, and the program gone at once.
+    const QString home = workspace(QStringLiteral("screenshot"));
+    const QString file = m_dir.filePath(QStringLiteral("main-window.png"));
+    QProcess program;
+    program.setProcessEnvironment(environment(home));
+    program.start(m_program, {QStringLiteral("--screenshot"), file});
+    QVERIFY(program.waitForFinished(20000));
+    QCOMPARE(program.exitCode(), 0);
+    QCOMPARE(QImage(file).size(), QSize(1274, 742));
+    QVERIFY(!program.readAllStandardError().contains("SORVAK_DIALOG"));
+}
+
+QTEST_MAIN(TestProgram)
+#include "tst_program.moc"
