@@ -6,14 +6,15 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 QString lockFolder()
 {
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    return runtime.isEmpty() ? QDir::tempPath() : runtime;
+    const QString folder = qEnvironmentVariable("SORVAK_LOCK_DIR");
+    return folder.isEmpty() ? QStringLiteral("/tmp") : folder;
 }
 
 } // namespace
@@ -35,7 +36,14 @@ bool SingleInstanceLock::tryLock()
     m_heldElsewhere = false;
     m_error.clear();
     const QByteArray path = QFile::encodeName(m_path);
-    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    // An existing lock file may belong to another user: open it without O_CREAT, which a
+    // sticky /tmp refuses for other users' files. A read-only descriptor is enough for flock.
+    int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT) {
+        fd = ::open(path.constData(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
+        if (fd >= 0)
+            ::fchmod(fd, 0644); // whatever the umask, others must be able to open it
+    }
     if (fd < 0) {
         m_error = QString::fromLocal8Bit(std::strerror(errno));
         return false;

@@ -2,11 +2,13 @@
 
 #include <QString>
 
-// The rule that only one copy of the program runs. The lock is an exclusive flock() on the file
-// "<name>.lock" in $XDG_RUNTIME_DIR (in /tmp when that is not set). The kernel drops a flock when
-// its holder ends, however it ends, so a killed copy never blocks the next start; the descriptor
-// is close-on-exec, so programs started from here (the file browser) do not inherit it.
-// Like the session-local named mutex of the Windows program, the lock covers the user's session.
+// The rule that only one copy of the program runs on the machine. The lock is an exclusive
+// flock() on the file "<name>.lock" in /tmp, which every user and session shares; the file is
+// made readable by everyone so that another user's copy can test the same lock. The kernel drops
+// a flock when its holder ends, however it ends, so a killed copy never blocks the next start;
+// the descriptor is close-on-exec, so programs started from here (the file browser) do not
+// inherit it. SORVAK_LOCK_DIR moves the lock to another folder: tests use it so that a copy an
+// operator runs on the same machine does not interfere.
 class SingleInstanceLock
 {
 public:

@@ -7,7 +7,7 @@
 #include <QTest>
 
 // Starts the real program. The dialogs answer themselves (SORVAK_AUTO_ANSWER) and report on
-// standard error; the lock lives in a private runtime folder so that a copy the operator runs
+// standard error; the lock lives in a private folder so that a copy the operator runs
 // on this machine does not interfere.
 class TestProgram : public QObject
 {
@@ -53,7 +53,7 @@ QProcessEnvironment TestProgram::environment(const QString& home) const
     env.insert(QStringLiteral("SORVAK_HOME"), home);
     env.insert(QStringLiteral("SORVAK_AUTO_ANSWER"), QStringLiteral("no"));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.filePath("runtime"));
+    env.insert(QStringLiteral("SORVAK_LOCK_DIR"), m_dir.filePath("runtime"));
     return env;
 }
 

@@ -12,7 +12,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_runtime.isValid());
-        qputenv("XDG_RUNTIME_DIR", m_runtime.path().toUtf8());
+        qputenv("SORVAK_LOCK_DIR", m_runtime.path().toUtf8());
     }
     void secondHolderIsRefusedUntilRelease();
     void unwritableFolderIsNotAnotherCopy();
@@ -47,12 +47,12 @@ void TestSingleInstance::secondHolderIsRefusedUntilRelease()
 
 void TestSingleInstance::unwritableFolderIsNotAnotherCopy()
 {
-    qputenv("XDG_RUNTIME_DIR", QByteArray("/nonexistent/runtime"));
+    qputenv("SORVAK_LOCK_DIR", QByteArray("/nonexistent/runtime"));
     SingleInstanceLock lock(QStringLiteral("Sorvak"));
     QVERIFY(!lock.tryLock());
     QVERIFY(!lock.heldElsewhere());
     QVERIFY(!lock.error().isEmpty());
-    qputenv("XDG_RUNTIME_DIR", m_runtime.path().toUtf8());
+    qputenv("SORVAK_LOCK_DIR", m_runtime.path().toUtf8());
 }
 
 QTEST_MAIN(TestSingleInstance)
