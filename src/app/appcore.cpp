@@ -23,6 +23,16 @@ AppCore::AppCore(const QString& home, QObject* parent)
     connect(m_server.get(), &TCompServer::conWaitRequested, this,
             [this] { m_comm.setConWaitVisible(true); });
     connect(m_serial.get(), &TCompComm::portLost, m_watcher.get(), &SerialDeviceWatcher::noteLost);
+
+    m_imageCommand.setLineSource(m_schedules.lineSource());
+    m_imageCommand.attach(m_comm);
+    // The board confirmed a transmitted schedule. Runs inside the tick, so a failure goes to
+    // the log rather than into a message box.
+    m_comm.setCommitSentSchedule([this] {
+        QString error;
+        if (!m_schedules.CommitSentSchedule(&error))
+            m_comm.AddLog(error);
+    });
 }
 
 AppCore::~AppCore()
@@ -57,7 +67,7 @@ void AppCore::FormCreate()
         for (const QString& error : result.errors)
             addError(QStringLiteral("LoadConfig"), error);
     });
-    runStep(QStringLiteral("CurrentSchFile"), [this] { CurrentSchFile = m_config.SchFile; });
+    // CurrentSchFile from the configuration, then the two schedules.
     runStep(QStringLiteral("loadSchedules"), [this] { loadSchedules(); });
     runStep(QStringLiteral("loadDataScreens"), [this] { loadDataScreens(); });
     // Last and outside any step that could stop it: later parts draw into these bitmaps.
@@ -67,7 +77,10 @@ void AppCore::FormCreate()
 void AppCore::loadSchedules()
 {
     // Opens CurrentSchFile from the Sch folder without asking, then Info/tx.sch as the sent
-    // schedule; a missing file gives an empty schedule. Filled in with the schedule model.
+    // schedule; a missing file gives an empty schedule.
+    m_schedules.setFolders(m_paths.Sch, m_paths.Info);
+    m_imageCommand.setFolders({m_paths.Data, m_paths.Item, m_paths.Font});
+    m_schedules.startUp();
 }
 
 void AppCore::loadDataScreens()

@@ -3,6 +3,8 @@
 #include "app/boardconfig.h"
 #include "app/workspace.h"
 #include "protocol/commcore.h"
+#include "protocol/imagecommand.h"
+#include "schedule/schedulestore.h"
 
 #include <QImage>
 #include <QObject>
@@ -67,8 +69,13 @@ public:
     BoardConfig& config() { return m_config; }
     const BoardConfig& config() const { return m_config; }
     const WorkspacePaths& paths() const { return m_paths; }
-    QString CurrentSchFile;
+    // The name of the schedule being edited.
+    const QString& CurrentSchFile() const { return m_schedules.CurrentSchFile(); }
     CommCore& comm() { return m_comm; }
+    // WorkingSchedule, SentSchedule and their files.
+    ScheduleStore& schedules() { return m_schedules; }
+    // The "A" command and the picture being sent (imgTx).
+    ImageCommand& imageCommand() { return m_imageCommand; }
 
     TCompSocket& compSocket() { return *m_socket; }
     TCompServer& compServer() { return *m_server; }
@@ -99,6 +106,8 @@ private:
     BoardConfig m_config;
     WorkspacePaths m_paths;
     CommCore m_comm;
+    ScheduleStore m_schedules{m_config, {}, {}, nullptr};
+    ImageCommand m_imageCommand{m_config};
     std::unique_ptr<TCompSocket> m_socket;
     std::unique_ptr<TCompServer> m_server;
     std::unique_ptr<TCompComm> m_serial;

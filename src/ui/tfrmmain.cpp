@@ -67,6 +67,10 @@ TfrmMain::TfrmMain(AppCore& core, Dialogs& dialogs, QWidget* parent)
 
     connect(&core.serialWatcher(), &SerialDeviceWatcher::removed, this,
             &TfrmMain::serialPortRemoved);
+    // imgTx shows the picture the tick is sending.
+    connect(&core.imageCommand(), &ImageCommand::imgTxChanged, m_statusArea->imgTx(),
+            &ImageView::setImage);
+    core.schedules().setDialogs(&m_dialogs);
 
     // Creation.
     setWindowTitle(caption());

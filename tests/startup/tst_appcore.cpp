@@ -61,6 +61,7 @@ class TestAppCore : public QObject
     Q_OBJECT
 private slots:
     void firstStartInEmptyFolder();
+    void schedulesLoadAtCreation();
     void serialLink_data();
     void serialLink();
     void clientLinkConnectsAndDrops();
@@ -85,13 +86,37 @@ void TestAppCore::firstStartInEmptyFolder()
     QCOMPARE(core.config().ComPort, 1);
     QCOMPARE(core.config().ComSpeed, 9600);
     QCOMPARE(core.config().Port, 3001);
-    QCOMPARE(core.CurrentSchFile, QStringLiteral("noname.sch"));
+    QCOMPARE(core.CurrentSchFile(), QStringLiteral("noname.sch"));
 
     QCOMPARE(core.glyphCell().size(), QSize(32, 32));
     QCOMPARE(core.fontSheet().size(), QSize(600, 64));
     QVERIFY(allBlack(core.glyphCell()) && allBlack(core.fontSheet()));
     core.FormDestroy();
     QVERIFY(core.glyphCell().isNull() && core.fontSheet().isNull());
+}
+
+void TestAppCore::schedulesLoadAtCreation()
+{
+    // The schedule named by the configuration is opened, then Info/tx.sch as the sent one.
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath(QStringLiteral("Sch"));
+    writeSystem(dir.path(), "[Sch]\r\nFile=week.sch\r\n");
+    const auto write = [&](const char* path, const QByteArray& bytes) {
+        QFile file(dir.filePath(QString::fromLatin1(path)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    write("Sch/week.sch", "[Sch_2]\r\nGubun=1\r\nFile=monday.bmp\r\n");
+    write("Info/tx.sch", "[Sch_1]\r\nGubun=1\r\nFile=sent.bmp\r\n");
+
+    AppCore core(dir.path());
+    core.FormCreate();
+    QVERIFY(core.errors().isEmpty());
+    QCOMPARE(core.CurrentSchFile(), QStringLiteral("week.sch"));
+    QCOMPARE(core.schedules().WorkingSchedule().at(2).File, QStringLiteral("monday.bmp"));
+    QVERIFY(core.schedules().WorkingSchedule().at(1).isEmpty());
+    QCOMPARE(core.schedules().SentSchedule().at(1).File, QStringLiteral("sent.bmp"));
+    core.FormDestroy();
 }
 
 void TestAppCore::serialLink_data()

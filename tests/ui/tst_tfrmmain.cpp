@@ -217,7 +217,7 @@ void TestTfrmMain::creationErrorsAreShown()
     QCOMPARE(m_dialogs.calls[0].kind, QStringLiteral("message"));
     QCOMPARE(m_dialogs.calls[0].icon, Dialogs::Icon::Error);
     QVERIFY(m_dialogs.calls[0].text.contains(QStringLiteral("a,b,c,d")));
-    QCOMPARE(m_core->CurrentSchFile, QStringLiteral("week.sch"));
+    QCOMPARE(m_core->CurrentSchFile(), QStringLiteral("week.sch"));
     QCOMPARE(m_core->glyphCell().size(), QSize(32, 32));
 }
 
