@@ -1,6 +1,7 @@
 // The answer side of each link against real peers: a pseudo-terminal whose far end the test
 // writes by hand, and virtual boards that connect to the program's TCP server.
 #include "app/boardconfig.h"
+#include "boardframes.h"
 #include "boardtcpconnector.h"
 #include "link/tcompcomm.h"
 #include "link/tcompserver.h"
@@ -12,15 +13,10 @@
 
 namespace {
 
+// An "OK" answer as the board sends it: version 1.7, echo at offset 11.
 QByteArray okAnswer(char letter, char echo)
 {
-    QByteArray frame = QByteArray::fromHex("7e7e3031000753");
-    frame[6] = letter;
-    frame.append("OK").append(char(1)).append(char(7)).append(echo);
-    char bcc = 0;
-    for (char c : frame)
-        bcc ^= c;
-    return frame.append(bcc);
+    return BoardFrames::answer(letter, QByteArray("OK\x01\x07", 4) + echo);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // A whole transfer over TCP on loopback: the core in client mode, the virtual board listening.
 // The board must receive the frames byte for byte, and the queue must move at the tick's rhythm.
 #include "app/boardconfig.h"
+#include "boardframes.h"
 #include "boardtcplistener.h"
 #include "link/tcompsocket.h"
 #include "protocol/commcore.h"
@@ -53,17 +54,6 @@ struct Bench
     }
 };
 
-QByteArray frameBytes(char letter, const QByteArray& payload)
-{
-    QByteArray frame = QByteArray::fromHex("7e7e3130");
-    frame.append(char((payload.size() + 2) >> 8)).append(char((payload.size() + 2) & 0xFF));
-    frame.append(letter).append(payload);
-    char bcc = 0;
-    for (char c : frame)
-        bcc ^= c;
-    return frame.append(bcc);
-}
-
 } // namespace
 
 class TestTransferEndToEnd : public QObject
@@ -97,7 +87,7 @@ void TestTransferEndToEnd::controlCommandsReachTheBoardByteForByte()
     QList<QByteArray> received;
     for (const auto& f : frames) {
         QVERIFY(f.bccOk);
-        received << frameBytes(f.letter, f.payload);
+        received << BoardFrames::command(f.letter, f.payload);
     }
     QCOMPARE(received[0].toHex(' '), QByteArray("7e 7e 31 30 00 11 54 32 30 31 37 30 39 32 30 33 "
                                                 "31 34 30 35 30 39 71"));
