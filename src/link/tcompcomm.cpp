@@ -228,6 +228,11 @@ bool TCompComm::send(const QByteArray& bytes)
     return true;
 }
 
+qint64 TCompComm::bytesWaiting() const
+{
+    return m_port->isOpen() ? m_port->bytesAvailable() : 0;
+}
+
 QByteArray TCompComm::takeReceived()
 {
     return m_port->isOpen() ? m_port->readAll() : QByteArray();

@@ -72,6 +72,8 @@ public:
     QString devicePath() const { return m_device; }
     // Bytes handed to send() that the device has not taken yet.
     qint64 pendingBytes() const;
+    // Received bytes waiting for the tick's poll.
+    qint64 bytesWaiting() const;
 
     bool isReady() const override;
     bool send(const QByteArray& bytes) override;

@@ -73,7 +73,7 @@ void TestLinksEndToEnd::serialAnswerInTwoBursts()
     const QByteArray answer = okAnswer('S', '3');
     auto burst = [&](const QByteArray& bytes) {
         QVERIFY(pair.writeFar(bytes));
-        QTest::qWait(50); // let the port read them
+        QTRY_COMPARE(comm.bytesWaiting(), qint64(bytes.size()));
     };
     burst(answer.left(5));
     core.RunTick();
