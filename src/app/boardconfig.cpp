@@ -3,7 +3,6 @@
 #include "cp949.h"
 #include "inifile.h"
 
-#include <QFile>
 #include <QRegularExpression>
 #include <charconv>
 #include <cmath>
@@ -201,19 +200,9 @@ ConfigLoadResult LoadConfig(BoardConfig& config, const QString& path, const QDat
 bool SaveConfig(const BoardConfig& config, const QString& path, QString* error)
 {
     // Start from what is on disk so that sections and keys the program does not know stay.
-    // A file that exists but cannot be read is not overwritten with a stripped copy.
-    QFile file(path);
-    QByteArray existing;
-    if (file.exists()) {
-        if (!file.open(QIODevice::ReadOnly)) {
-            if (error)
-                *error = QStringLiteral("Cannot read %1: %2").arg(path, file.errorString());
-            return false;
-        }
-        existing = file.readAll();
-        file.close();
-    }
-    IniFile ini = IniFile::fromBytes(existing);
+    IniFile ini;
+    if (!IniFile::fromFileForUpdate(path, &ini, error))
+        return false;
 
     ini.writeInteger(System, u"TxMode", config.TxMode);
     ini.writeString(System, u"IP", Cp949::truncated(config.IP, BoardConfig::IpRoom));

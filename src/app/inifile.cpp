@@ -3,6 +3,7 @@
 #include "atomicwrite.h"
 #include "cp949.h"
 
+#include <QDir>
 #include <QFile>
 #include <algorithm>
 #include <charconv>
@@ -66,6 +67,26 @@ IniFile IniFile::fromFile(const QString& path)
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return fromBytes(file.readAll());
+}
+
+bool IniFile::fromFileForUpdate(const QString& path, IniFile* ini, QString* error)
+{
+    QFile file(path);
+    if (!file.exists()) {
+        *ini = IniFile();
+        return true;
+    }
+    QByteArray bytes;
+    if (file.open(QIODevice::ReadOnly))
+        bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        if (error)
+            *error = QStringLiteral("Cannot read %1: %2")
+                         .arg(QDir::toNativeSeparators(path), file.errorString());
+        return false;
+    }
+    *ini = fromBytes(bytes);
+    return true;
 }
 
 QByteArray IniFile::toBytes() const

@@ -22,6 +22,10 @@ public:
     static IniFile fromBytes(QByteArrayView bytes);
     // Reads a file; a missing or unreadable file gives an empty document.
     static IniFile fromFile(const QString& path);
+    // Reads a file that is about to be updated and saved. A missing file gives an empty
+    // document; a file that exists but cannot be read gives false with the reason in *error,
+    // so that it is not replaced by a copy without its other sections and keys.
+    static bool fromFileForUpdate(const QString& path, IniFile* ini, QString* error);
 
     QByteArray toBytes() const;
     // Writes atomically (see AtomicWrite). On failure returns false, sets *error to the

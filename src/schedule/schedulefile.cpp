@@ -57,7 +57,9 @@ void ScheduleFile::write(const Schedule& schedule, IniFile& ini)
 
 bool ScheduleFile::write(const Schedule& schedule, const QString& path, QString* error)
 {
-    IniFile ini = IniFile::fromFile(path);
+    IniFile ini;
+    if (!IniFile::fromFileForUpdate(path, &ini, error))
+        return false;
     write(schedule, ini);
     return ini.save(path, error);
 }

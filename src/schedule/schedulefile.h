@@ -21,7 +21,8 @@ public:
     // Writes all 40 sections, empty lines included, replacing only these six keys.
     static void write(const Schedule& schedule, IniFile& ini);
     // Updates the file at path (other sections and keys stay) and replaces it atomically.
-    // On failure returns false with the writer's message in *error; the old file stays whole.
+    // On failure (also when the old file exists but cannot be read) returns false with the
+    // message in *error; the old file stays whole.
     static bool write(const Schedule& schedule, const QString& path, QString* error);
 
     static QString sectionName(int position);

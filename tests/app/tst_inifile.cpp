@@ -1,9 +1,11 @@
 #include "app/cp949.h"
 #include "app/inifile.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <limits>
+#include <unistd.h>
 
 class TestIniFile : public QObject
 {
@@ -23,6 +25,7 @@ private slots:
     void keepsUndecodableBytesOfUntouchedLines();
     void eraseKeyAndSection();
     void fileRoundTrip();
+    void fromFileForUpdateRefusesUnreadableFile();
 };
 
 void TestIniFile::readsWithProfileRules()
@@ -208,6 +211,33 @@ void TestIniFile::fileRoundTrip()
     QString error;
     QVERIFY2(ini.save(path, &error), qPrintable(error));
     QCOMPARE(IniFile::fromFile(path).readString(u"한글", u"이름"), QStringLiteral("값"));
+}
+
+void TestIniFile::fromFileForUpdateRefusesUnreadableFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("config.ini"));
+    IniFile ini;
+    QString error;
+    QVERIFY(IniFile::fromFileForUpdate(path, &ini, &error)); // missing: a new, empty document
+    QVERIFY(ini.sectionNames().isEmpty());
+
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[Own]\r\nKey=1\r\n");
+    file.close();
+    QVERIFY(IniFile::fromFileForUpdate(path, &ini, &error));
+    QCOMPARE(ini.readString(u"Own", u"Key"), QStringLiteral("1"));
+
+    // Something that exists but cannot be read must not be taken for an empty file.
+    QVERIFY(!IniFile::fromFileForUpdate(dir.path(), &ini, &error));
+    QVERIFY2(error.contains(dir.path()), qPrintable(error));
+    if (::geteuid() == 0)
+        QSKIP("root reads files without read permission");
+    QVERIFY(file.setPermissions(QFile::WriteOwner));
+    error.clear();
+    QVERIFY(!IniFile::fromFileForUpdate(path, &ini, &error));
+    QVERIFY(!error.isEmpty());
 }
 
 QTEST_APPLESS_MAIN(TestIniFile)

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <unistd.h>
 
 namespace {
 
@@ -251,6 +252,23 @@ private slots:
         QVERIFY(!w.store.SaveSchedule(false));
         QCOMPARE(w.dialogs.messages.size(), 1);
         QVERIFY(!w.dialogs.messages.first().isEmpty());
+    }
+
+    void unreadableFileIsNotReplaced()
+    {
+        // Replacing it would drop every section and key the program does not know.
+        if (::geteuid() == 0)
+            QSKIP("root reads files without read permission");
+        Workspace w;
+        w.write("Sch/locked.sch", "[Notes]\r\nOwner=x\r\n");
+        QVERIFY(QFile::setPermissions(w.path("Sch/locked.sch"), QFile::WriteOwner));
+        w.store.setCurrentSchFile("locked.sch");
+        w.store.WorkingSchedule().at(1) = line(1, "a.bmp");
+        QVERIFY(!w.store.SaveSchedule(false));
+        QCOMPARE(w.dialogs.messages.size(), 1);
+        QVERIFY(QFile::setPermissions(w.path("Sch/locked.sch"),
+                                      QFile::ReadOwner | QFile::WriteOwner));
+        QCOMPARE(w.read("Sch/locked.sch"), QByteArray("[Notes]\r\nOwner=x\r\n"));
     }
 
     void commitReplacesSentSchedule()
