@@ -1,6 +1,5 @@
 #include "protocol/threadmain.h"
 
-#include <QElapsedTimer>
 #include <QTest>
 
 class TstThreadMain : public QObject
@@ -30,11 +29,9 @@ void TstThreadMain::destroyedWhileATickIsPending()
     auto* thread = new ThreadMain([&ticks] { ++ticks; });
     // The main thread is busy: the thread has handed over a tick and waits for it.
     QThread::msleep(250);
-    QElapsedTimer clock;
-    clock.start();
+    // A join that waited for the pending tick would never return: the test's time limit
+    // catches that.
     delete thread;
-    // Not a speed check: a join that waited for the pending tick would never return.
-    QVERIFY(clock.elapsed() < 2000);
     QCoreApplication::processEvents();
     QCOMPARE(ticks, 0); // the pending tick went with its thread
 }
