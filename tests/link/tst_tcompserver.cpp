@@ -190,6 +190,7 @@ void TestTCompServer::boardReconnectingFromSamePortIsBound()
     BoardConfig config;
     config.Port = port;
     TCompServer server(config);
+    Reports reports(server);
     server.StartLink();
     QVERIFY(server.StartListening(port));
 
@@ -212,7 +213,11 @@ void TestTCompServer::boardReconnectingFromSamePortIsBound()
     QVERIFY(again.bind(QHostAddress::LocalHost, boardPort, QAbstractSocket::ReuseAddressHint));
     again.connectToHost(QHostAddress::LocalHost, quint16(port));
     QVERIFY(again.waitForConnected(5000));
-    QTest::qWait(300); // let the server see both the old end and the new connection
+    // Wait until the server has taken the new connection and seen the old one end (its socket
+    // is gone), in whichever order these came.
+    QTRY_VERIFY_WITH_TIMEOUT(reports.log.count(QStringLiteral("Connect")) == 2 &&
+                                 server.findChildren<QTcpSocket*>().size() == 1,
+                             5000);
 
     QVERIFY(server.isReady());
     QCOMPARE(server.slotList(), QStringList(slot));
