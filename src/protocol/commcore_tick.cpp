@@ -118,20 +118,16 @@ void CommCore::completeEntry()
     setNoReply(false, m_noReplyText);
     SetStatusText(4, QStringLiteral("[%1] 전송 완료").arg(ch.cmdLabel));
 
-    if (ch.cmdLetter == 'S' && ch.cmdNumber == 4) {
-        deleteHead(m_txDat);
-    } else if (ch.cmdLetter == 'S') {
-        if (m_commitSentSchedule)
-            m_commitSentSchedule();
-        deleteHead(m_tx);
-    } else if (ch.cmdLetter == 'A' && ch.cmdNumber >= 41) {
-        deleteHead(m_txDat);
-        // Fonts and data screens are kept by the board only after its store command.
-        if (m_txDat.rowCount() == 0)
-            EnqueueData(DataStoreEntry);
-    } else {
-        deleteHead(m_tx);
-    }
+    // The same rule as for a dropped entry says which queue the entry came from.
+    QStringListModel& source = sourceQueueOfCurrent();
+    const bool fromData = &source == &m_txDat;
+    // The board's store of the schedule makes the edited schedule the sent one.
+    if (ch.cmdLetter == 'S' && !fromData && m_commitSentSchedule)
+        m_commitSentSchedule();
+    deleteHead(source);
+    // Fonts and data screens are kept by the board only after its store command.
+    if (ch.cmdLetter == 'A' && fromData && m_txDat.rowCount() == 0)
+        EnqueueData(DataStoreEntry);
 }
 
 void CommCore::cancelEverything()
