@@ -85,10 +85,16 @@ int main(int argc, char* argv[])
     VirtualBoard board;
     board.setVersion(options->versionMajor, options->versionMinor);
     board.setFaults(options->faults);
-    QObject::connect(&board, &VirtualBoard::frameReceived,
-                     [](const BoardFrameRecord& frame) { printLine(stdout, frame.toText()); });
-    QObject::connect(&board, &VirtualBoard::logged,
-                     [](const QString& line) { printLine(stderr, "board: " + line); });
+    // Every frame and log line is printed and then forgotten: a board left running for days
+    // (a sensor check polls once a second) must not keep them all.
+    QObject::connect(&board, &VirtualBoard::frameReceived, [&board](const BoardFrameRecord& frame) {
+        printLine(stdout, frame.toText());
+        board.clearFrames();
+    });
+    QObject::connect(&board, &VirtualBoard::logged, [&board](const QString& line) {
+        printLine(stderr, "board: " + line);
+        board.clearLog();
+    });
     if (!options->dumpDir.isEmpty()) {
         QDir().mkpath(options->dumpDir);
         const QDir dir(options->dumpDir);

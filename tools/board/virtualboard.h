@@ -91,6 +91,7 @@ public:
     int badBccCount() const { return m_badBccCount; }
     // Log lines: refused frames, skipped bytes, stores, drops.
     const QStringList& log() const { return m_log; }
+    void clearLog() { m_log.clear(); }
 
     std::optional<BoardPicture> picture(int item) const;
     QList<int> pictureItems() const { return m_pictures.keys(); }
