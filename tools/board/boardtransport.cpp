@@ -5,7 +5,8 @@
 BoardTransport::BoardTransport(VirtualBoard* board, QObject* parent)
     : QObject(parent), m_board(board)
 {
-    // Queued: write() and drop() are virtual, and a drop must not happen inside feed().
+    // Answers go out at once. A drop is queued: it must not close the link inside feed(), while
+    // the link's own read handler is still running.
     connect(board, &VirtualBoard::send, this, [this](const QByteArray& bytes) { write(bytes); });
     connect(
         board, &VirtualBoard::dropRequested, this, [this] { drop(); }, Qt::QueuedConnection);
