@@ -2,6 +2,17 @@
 
 #include <cmath>
 
+namespace {
+
+// A cell holds whatever a "w" frame wrote. Not-a-number, infinities and values beyond int
+// name no date part (converting them to int is undefined); they read as 0, which no date has.
+int datePart(float value)
+{
+    return std::isfinite(value) && std::fabs(value) < 1e9f ? int(value) : 0;
+}
+
+} // namespace
+
 void BoardMemory::setValue(int cell, float value)
 {
     if (isCell(cell))
@@ -24,7 +35,7 @@ int BoardMemory::write(int first, const QList<float>& values)
 int BoardMemory::achievedDays(int counter, const QDate& today) const
 {
     const int b = counterBase(counter);
-    const QDate start{int(m_cells[b]), int(m_cells[b + 1]), int(m_cells[b + 2])};
+    const QDate start{datePart(m_cells[b]), datePart(m_cells[b + 1]), datePart(m_cells[b + 2])};
     if (!start.isValid() || start > today)
         return 0;
     return int(start.daysTo(today)) + 1;
