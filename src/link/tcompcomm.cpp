@@ -40,6 +40,9 @@ TCompComm::~TCompComm()
 {
     // No reports from a port that goes down with us.
     m_port->disconnect(this);
+    // Closing a serial device waits until the line has sent what the driver holds (seconds at
+    // 9600 bd after a picture); at the end of the program that output is discarded instead.
+    ClosePort();
 }
 
 TCompComm::LineSettings TCompComm::lineSettings(int speed, int stopBitsCode, int dataBits,
