@@ -94,10 +94,11 @@ private slots:
 
         socket.StartLink();
         QTRY_VERIFY_WITH_TIMEOUT(socket.isReady(), 10000);
-        // Ticks are counted, not timed; between them the event loop delivers the answers.
+        // Ticks are counted, not timed: after each send the board's answer is awaited before
+        // the next tick, however slowly the machine runs.
         for (int tick = 0; tick < 2000 && !core.txEntries().isEmpty(); ++tick) {
             core.RunTick();
-            QTest::qWait(5);
+            QTRY_VERIFY_WITH_TIMEOUT(core.channel().txState != TxState::Waiting, 10000);
         }
         QVERIFY2(core.txEntries().isEmpty(), qPrintable(core.logLines().join('\n')));
         QVERIFY2(!core.isNoReplyVisible(), qPrintable(core.noReplyText()));
@@ -162,7 +163,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(socket.isReady(), 10000);
         for (int tick = 0; tick < 2000 && !core.txEntries().isEmpty(); ++tick) {
             core.RunTick();
-            QTest::qWait(5);
+            QTRY_VERIFY_WITH_TIMEOUT(core.channel().txState != TxState::Waiting, 10000);
         }
         QVERIFY(core.txEntries().isEmpty());
         QVERIFY(core.logLines().join('\n').contains(
