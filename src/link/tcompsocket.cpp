@@ -49,7 +49,6 @@ void TCompSocket::StartLink()
     connect(m_timer, &QTimer::timeout, this, &TCompSocket::timerTick);
     m_timer->start();
 
-    m_connecting = false;
     m_lastAttempt.reset();
 }
 
@@ -57,7 +56,7 @@ void TCompSocket::timerTick()
 {
     if (!m_client || m_client->state() == QAbstractSocket::ConnectedState)
         return;
-    if (m_connecting)
+    if (isConnecting())
         return;
     if (m_lastAttempt && m_clock() - *m_lastAttempt < RetryIntervalMs)
         return;
@@ -86,13 +85,18 @@ void TCompSocket::Drop()
 {
     if (!m_client)
         return;
-    const bool wasAttempting = m_connecting;
+    const bool wasAttempting = isConnecting();
     m_client->abort(); // emits disconnected() when it was connected
-    if (wasAttempting) {
-        // The attempt towards the old address ends here, without an event of its own.
-        m_connecting = false;
+    // The attempt towards the old address ends here, without an event of its own.
+    if (wasAttempting)
         m_lastAttempt = m_clock();
-    }
+}
+
+bool TCompSocket::isConnecting() const
+{
+    // Looking the name up is part of the attempt: no second attempt meanwhile.
+    return m_client && (m_client->state() == QAbstractSocket::HostLookupState ||
+                        m_client->state() == QAbstractSocket::ConnectingState);
 }
 
 bool TCompSocket::isReady() const
@@ -109,27 +113,12 @@ bool TCompSocket::send(const QByteArray& bytes)
 
 void TCompSocket::onStateChanged(QAbstractSocket::SocketState state)
 {
-    switch (state) {
-    case QAbstractSocket::HostLookupState:
-        // Looking the name up is part of the attempt: no second attempt meanwhile.
-        m_connecting = true;
-        break;
-    case QAbstractSocket::ConnectingState:
-        m_connecting = true;
+    if (state == QAbstractSocket::ConnectingState)
         emit statusText(1, QStringLiteral("Connecting..."));
-        break;
-    case QAbstractSocket::UnconnectedState:
-        // Whatever ended the attempt, the next one must not be held back for ever.
-        m_connecting = false;
-        break;
-    default:
-        break;
-    }
 }
 
 void TCompSocket::onConnected()
 {
-    m_connecting = false;
     emit logLine(QStringLiteral("전광판 접속 성공"));
     emit statusText(1, QStringLiteral("Connect."));
 }
@@ -137,7 +126,6 @@ void TCompSocket::onConnected()
 void TCompSocket::onDisconnected()
 {
     m_lastAttempt = m_clock();
-    m_connecting = false;
     emit logLine(QStringLiteral("전광판 접속 끊김"));
     emit statusText(1, QStringLiteral("Disconnect."));
 }
@@ -148,7 +136,6 @@ void TCompSocket::onErrorOccurred(QAbstractSocket::SocketError error)
     // onDisconnected().
     if (error == QAbstractSocket::RemoteHostClosedError)
         return;
-    m_connecting = false;
     emit logLine(QStringLiteral("전광판 접속 Error"));
     emit statusText(1, QStringLiteral("Error."));
     if (m_client->state() != QAbstractSocket::UnconnectedState)

@@ -44,7 +44,8 @@ public:
     // The timer handler (public so tests can drive it with their clock).
     void timerTick();
 
-    bool isConnecting() const { return m_connecting; }
+    // An attempt is under way: the name is being looked up or the connection is being made.
+    bool isConnecting() const;
 
     bool isReady() const override;
     bool send(const QByteArray& bytes) override;
@@ -58,8 +59,7 @@ private:
 
     const BoardConfig& m_config;
     Clock m_clock;
-    QTcpSocket* m_client = nullptr; // child; created by StartLink
-    QTimer* m_timer = nullptr;      // child; created by StartLink
-    bool m_connecting = false;
+    QTcpSocket* m_client = nullptr;      // child; created by StartLink
+    QTimer* m_timer = nullptr;           // child; created by StartLink
     std::optional<qint64> m_lastAttempt; // none: long ago
 };
