@@ -41,6 +41,53 @@ QImage testPicture()
     return image;
 }
 
+// A workspace, the core with its TCP client link, the schedule and the image command, and a
+// virtual board listening on a free loopback port.
+struct Bench
+{
+    QTemporaryDir dir;
+    VirtualBoard board;
+    BoardTcpListener listener{&board, 0, QHostAddress::LocalHost};
+    BoardConfig config;
+    CommCore core{config};
+    TCompSocket socket{config};
+    ScheduleStore store{config, dir.filePath("Sch"), dir.filePath("Info"), nullptr};
+    ImageCommand images{config};
+
+    Bench()
+    {
+        for (const char* folder : {"Sch", "Data", "Info", "Item", "Font"})
+            QDir(dir.path()).mkdir(QString::fromLatin1(folder));
+        config.TxMode = 1;
+        config.IP = QStringLiteral("127.0.0.1");
+        core.setLink(&socket);
+        images.setFolders({dir.filePath("Data"), dir.filePath("Item"), dir.filePath("Font")});
+        images.setLineSource(store.lineSource());
+        images.attach(core);
+    }
+    ~Bench() { socket.Drop(); }
+
+    bool listen()
+    {
+        if (!listener.start())
+            return false;
+        config.Port = listener.port();
+        return true;
+    }
+    // Connects and ticks until the command queue is empty. Ticks are counted, not timed: after
+    // each send the board's answer is awaited before the next tick, however slowly the machine
+    // runs.
+    void sendAll()
+    {
+        socket.StartLink();
+        QTRY_VERIFY_WITH_TIMEOUT(socket.isReady(), 10000);
+        for (int tick = 0; tick < 2000 && !core.txEntries().isEmpty(); ++tick) {
+            core.RunTick();
+            QTRY_VERIFY_WITH_TIMEOUT(core.channel().txState != TxState::Waiting, 10000);
+        }
+    }
+};
+
 } // namespace
 
 class TestImageTransfer : public QObject
@@ -49,32 +96,14 @@ class TestImageTransfer : public QObject
 private slots:
     void scheduleReachesBoardAndCommits()
     {
-        QTemporaryDir dir;
-        for (const char* folder : {"Sch", "Data", "Info", "Item", "Font"})
-            QVERIFY(QDir(dir.path()).mkdir(folder));
-
-        VirtualBoard board;
-        BoardTcpListener listener(&board, 0, QHostAddress::LocalHost);
-        QVERIFY(listener.start());
-
-        BoardConfig config;
-        config.TxMode = 1;
-        config.IP = QStringLiteral("127.0.0.1");
-        config.Port = listener.port();
-        config.SchFile = QStringLiteral("noname.sch");
-
-        CommCore core(config);
-        TCompSocket socket(config);
-        core.setLink(&socket);
-        ScheduleStore store(config, dir.filePath("Sch"), dir.filePath("Info"), nullptr);
-        ImageCommand images(config);
-        images.setFolders({dir.filePath("Data"), dir.filePath("Item"), dir.filePath("Font")});
-        images.setLineSource(store.lineSource());
-        images.attach(core);
-        core.setCommitSentSchedule([&] { QVERIFY(store.CommitSentSchedule()); });
+        Bench bench;
+        QVERIFY(bench.listen());
+        ScheduleStore& store = bench.store;
+        bench.config.SchFile = QStringLiteral("noname.sch");
+        bench.core.setCommitSentSchedule([&] { QVERIFY(store.CommitSentSchedule()); });
 
         // The picture as the text editor writes it: a 4-bit BMP in Data.
-        const QString picturePath = dir.filePath("Data/인사말.rtf.bmp");
+        const QString picturePath = bench.dir.filePath("Data/인사말.rtf.bmp");
         QString error;
         QVERIFY2(PictureFile::save(testPicture(), picturePath, 4, &error), qPrintable(error));
         QCOMPARE(quint8(fileBytes(picturePath).at(28)), 4);
@@ -88,22 +117,14 @@ private slots:
         line.Delay = 30;
         QVERIFY(store.SaveSchedule(false));
 
-        core.EnqueueCommand(QStringLiteral("L,3,초기화"));
-        core.EnqueueCommand(QStringLiteral("A,1,인사말.rtf.bmp"));
-        core.EnqueueCommand(QStringLiteral("S,3,저장"));
+        bench.core.EnqueueCommand(QStringLiteral("L,3,초기화"));
+        bench.core.EnqueueCommand(QStringLiteral("A,1,인사말.rtf.bmp"));
+        bench.core.EnqueueCommand(QStringLiteral("S,3,저장"));
+        bench.sendAll();
+        QVERIFY2(bench.core.txEntries().isEmpty(), qPrintable(bench.core.logLines().join('\n')));
+        QVERIFY2(!bench.core.isNoReplyVisible(), qPrintable(bench.core.noReplyText()));
 
-        socket.StartLink();
-        QTRY_VERIFY_WITH_TIMEOUT(socket.isReady(), 10000);
-        // Ticks are counted, not timed: after each send the board's answer is awaited before
-        // the next tick, however slowly the machine runs.
-        for (int tick = 0; tick < 2000 && !core.txEntries().isEmpty(); ++tick) {
-            core.RunTick();
-            QTRY_VERIFY_WITH_TIMEOUT(core.channel().txState != TxState::Waiting, 10000);
-        }
-        QVERIFY2(core.txEntries().isEmpty(), qPrintable(core.logLines().join('\n')));
-        QVERIFY2(!core.isNoReplyVisible(), qPrintable(core.noReplyText()));
-
-        const std::optional<BoardPicture> received = board.picture(1);
+        const std::optional<BoardPicture> received = bench.board.picture(1);
         QVERIFY(received.has_value());
         QCOMPARE(received->header.toHex(' '),
                  QByteArray::fromHex("010000FFFF2006020500051E0005").toHex(' '));
@@ -118,58 +139,36 @@ private slots:
                     (qGreen(a) >= 128) != (qGreen(b) >= 128))
                     QFAIL(qPrintable(QStringLiteral("pixel %1,%2 differs").arg(x).arg(y)));
             }
-        QCOMPARE(board.storedSchedule(), QList<int>{1});
+        QCOMPARE(bench.board.storedSchedule(), QList<int>{1});
         // The store entry that followed blanked the transmit view.
-        QCOMPARE(images.imgTx().pixel(0, 0), qRgb(0, 0, 0));
+        QCOMPARE(bench.images.imgTx().pixel(0, 0), qRgb(0, 0, 0));
 
-        QCOMPARE(fileBytes(dir.filePath("Info/tx.sch")), fileBytes(dir.filePath("Sch/현장.sch")));
+        QCOMPARE(fileBytes(bench.dir.filePath("Info/tx.sch")),
+                 fileBytes(bench.dir.filePath("Sch/현장.sch")));
         QCOMPARE(store.SentSchedule(), store.WorkingSchedule());
-        QCOMPARE(IniFile::fromFile(dir.filePath("Info/config.ini")).readString(u"Sch", u"File"),
-                 QStringLiteral("현장.sch"));
-        socket.Drop();
+        QCOMPARE(
+            IniFile::fromFile(bench.dir.filePath("Info/config.ini")).readString(u"Sch", u"File"),
+            QStringLiteral("현장.sch"));
     }
 
     void oversizedPictureIsDroppedByTheTick()
     {
-        QTemporaryDir dir;
-        for (const char* folder : {"Sch", "Data", "Info", "Item", "Font"})
-            QVERIFY(QDir(dir.path()).mkdir(folder));
-        VirtualBoard board;
-        BoardTcpListener listener(&board, 0, QHostAddress::LocalHost);
-        QVERIFY(listener.start());
-        BoardConfig config;
-        config.TxMode = 1;
-        config.IP = QStringLiteral("127.0.0.1");
-        config.Port = listener.port();
-        CommCore core(config);
-        TCompSocket socket(config);
-        core.setLink(&socket);
-        ScheduleStore store(config, dir.filePath("Sch"), dir.filePath("Info"), nullptr);
-        ImageCommand images(config);
-        images.setFolders({dir.filePath("Data"), dir.filePath("Item"), dir.filePath("Font")});
-        images.setLineSource(store.lineSource());
-        images.attach(core);
-
+        Bench bench;
+        QVERIFY(bench.listen());
         QImage big(512, 96, QImage::Format_RGB32);
         big.fill(Qt::red);
-        QVERIFY(PictureFile::save(big, dir.filePath("Data/big.bmp"), 4, nullptr));
-        QVERIFY(PictureFile::save(testPicture(), dir.filePath("Data/ok.bmp"), 4, nullptr));
-        store.WorkingSchedule().at(1) = {1, 0, QStringLiteral("big.bmp"), 0, 5, 30};
-        store.WorkingSchedule().at(2) = {1, 0, QStringLiteral("ok.bmp"), 0, 5, 30};
-        core.EnqueueCommand(QStringLiteral("A,1,big.bmp"));
-        core.EnqueueCommand(QStringLiteral("A,2,ok.bmp"));
+        QVERIFY(PictureFile::save(big, bench.dir.filePath("Data/big.bmp"), 4, nullptr));
+        QVERIFY(PictureFile::save(testPicture(), bench.dir.filePath("Data/ok.bmp"), 4, nullptr));
+        bench.store.WorkingSchedule().at(1) = {1, 0, QStringLiteral("big.bmp"), 0, 5, 30};
+        bench.store.WorkingSchedule().at(2) = {1, 0, QStringLiteral("ok.bmp"), 0, 5, 30};
+        bench.core.EnqueueCommand(QStringLiteral("A,1,big.bmp"));
+        bench.core.EnqueueCommand(QStringLiteral("A,2,ok.bmp"));
 
-        socket.StartLink();
-        QTRY_VERIFY_WITH_TIMEOUT(socket.isReady(), 10000);
-        for (int tick = 0; tick < 2000 && !core.txEntries().isEmpty(); ++tick) {
-            core.RunTick();
-            QTRY_VERIFY_WITH_TIMEOUT(core.channel().txState != TxState::Waiting, 10000);
-        }
-        QVERIFY(core.txEntries().isEmpty());
-        QVERIFY(core.logLines().join('\n').contains(
+        bench.sendAll();
+        QVERIFY(bench.core.txEntries().isEmpty());
+        QVERIFY(bench.core.logLines().join('\n').contains(
             QStringLiteral("[big.bmp] 이미지가 너무 큽니다 (512x96)")));
-        QCOMPARE(board.pictureItems(), QList<int>{2});
-        socket.Drop();
+        QCOMPARE(bench.board.pictureItems(), QList<int>{2});
     }
 };
 
