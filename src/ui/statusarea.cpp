@@ -9,7 +9,6 @@
 
 namespace {
 constexpr int HalfWidth = 637; // the window's 1274 pixels split in two
-const QSize BoardSize(256, 48);
 } // namespace
 
 StatusArea::StatusArea(CommCore& comm, QWidget* parent) : QWidget(parent)
@@ -23,12 +22,12 @@ StatusArea::StatusArea(CommCore& comm, QWidget* parent) : QWidget(parent)
     grpMon->setGeometry(4, 2, HalfWidth - 8, AreaHeight - 4);
     m_imgMon = new ImageView(grpMon);
     m_imgMon->setObjectName(QStringLiteral("imgMon"));
-    m_imgMon->setGeometry(QRect(QPoint(7, 27), BoardSize));
-    m_imgMon->setBlank(BoardSize);
-    m_lblMonSchNo = new QLabel(QStringLiteral("표출 번호 : 수신 대기 중"), grpMon);
+    // The two board views get their place, size and black picture, and the monitor labels
+    // their waiting texts, from the window's set-up at its first activation.
+    m_lblMonSchNo = new QLabel(grpMon);
     m_lblMonSchNo->setObjectName(QStringLiteral("lblMonSchNo"));
     m_lblMonSchNo->setGeometry(7, 86, 256, 22);
-    m_lblMonFunc = new QLabel(QStringLiteral("표출 기능 : 수신 대기 중"), grpMon);
+    m_lblMonFunc = new QLabel(grpMon);
     m_lblMonFunc->setObjectName(QStringLiteral("lblMonFunc"));
     m_lblMonFunc->setGeometry(7, 112, 256, 22);
     m_lstLog = makeList("lstLog", grpMon, QRect(272, 20, HalfWidth - 8 - 272 - 8, 130));
@@ -43,8 +42,6 @@ StatusArea::StatusArea(CommCore& comm, QWidget* parent) : QWidget(parent)
     grpTxImage->setGeometry(8, 18, 272, 132);
     m_imgTx = new ImageView(grpTxImage);
     m_imgTx->setObjectName(QStringLiteral("imgTx"));
-    m_imgTx->setGeometry(QRect(QPoint(7, 27), BoardSize));
-    m_imgTx->setBlank(BoardSize);
     m_lblNoReply = new QLabel(QStringLiteral("전광판 응답 없음!!"), grpTxImage);
     m_lblNoReply->setObjectName(QStringLiteral("lblNoReply"));
     m_lblNoReply->setGeometry(7, 86, 258, 40);
