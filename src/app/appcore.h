@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/boardconfig.h"
+#include "core/boardconfig.h"
 #include "app/workspace.h"
 #include "protocol/commcore.h"
 #include "protocol/imagecommand.h"

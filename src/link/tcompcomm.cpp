@@ -1,6 +1,6 @@
 #include "link/tcompcomm.h"
 
-#include "app/boardconfig.h"
+#include "core/boardconfig.h"
 
 #include <QFileInfo>
 #include <QSerialPortInfo>

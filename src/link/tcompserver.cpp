@@ -1,6 +1,6 @@
 #include "link/tcompserver.h"
 
-#include "app/boardconfig.h"
+#include "core/boardconfig.h"
 
 #include <QHostAddress>
 #include <QTcpServer>

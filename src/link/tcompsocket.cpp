@@ -1,6 +1,6 @@
 #include "link/tcompsocket.h"
 
-#include "app/boardconfig.h"
+#include "core/boardconfig.h"
 
 #include <QTcpSocket>
 #include <QTimer>

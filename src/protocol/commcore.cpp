@@ -1,6 +1,6 @@
 #include "protocol/commcore.h"
 
-#include "app/cp949.h"
+#include "core/cp949.h"
 #include "link/boardlink.h"
 #include "protocol/controlcommands.h"
 #include "protocol/framecodec.h"

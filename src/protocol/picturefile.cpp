@@ -1,6 +1,6 @@
 #include "picturefile.h"
 
-#include "app/atomicwrite.h"
+#include "core/atomicwrite.h"
 
 #include <QBuffer>
 #include <QFile>

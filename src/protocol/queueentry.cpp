@@ -1,6 +1,6 @@
 #include "protocol/queueentry.h"
 
-#include "app/cp949.h"
+#include "core/cp949.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
 #include "tcommfunc.h"
 
-#include "app/dialogs.h"
+#include "core/dialogs.h"
 #include "protocol/picturefile.h"
 
 #include <QFileInfo>

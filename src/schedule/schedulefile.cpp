@@ -1,7 +1,7 @@
 #include "schedulefile.h"
 
-#include "app/cp949.h"
-#include "app/inifile.h"
+#include "core/cp949.h"
+#include "core/inifile.h"
 
 namespace {
 

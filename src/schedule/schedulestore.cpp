@@ -1,7 +1,7 @@
 #include "schedulestore.h"
 
-#include "app/atomicwrite.h"
-#include "app/dialogs.h"
+#include "core/atomicwrite.h"
+#include "core/dialogs.h"
 #include "schedule/schedulefile.h"
 
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/boardconfig.h"
+#include "core/boardconfig.h"
 #include "protocol/imagecommand.h"
 #include "schedule/schedule.h"
 

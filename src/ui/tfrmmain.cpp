@@ -1,7 +1,7 @@
 #include "ui/tfrmmain.h"
 
 #include "app/appcore.h"
-#include "app/dialogs.h"
+#include "core/dialogs.h"
 #include "link/serialdevicewatcher.h"
 #include "ui/backgroundtab.h"
 #include "ui/displaytab.h"

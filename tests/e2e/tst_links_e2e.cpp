@@ -1,6 +1,6 @@
 // The answer side of each link against real peers: a pseudo-terminal whose far end the test
 // writes by hand, and virtual boards that connect to the program's TCP server.
-#include "app/boardconfig.h"
+#include "core/boardconfig.h"
 #include "boardframes.h"
 #include "boardtcpconnector.h"
 #include "link/tcompcomm.h"

@@ -1,6 +1,6 @@
 // A whole transfer over TCP on loopback: the core in client mode, the virtual board listening.
 // The board must receive the frames byte for byte, and the queue must move at the tick's rhythm.
-#include "app/boardconfig.h"
+#include "core/boardconfig.h"
 #include "boardframes.h"
 #include "boardtcplistener.h"
 #include "link/tcompsocket.h"

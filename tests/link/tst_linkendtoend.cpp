@@ -1,6 +1,6 @@
 // Each link between the communication core and the virtual board, over real sockets and a
 // real pseudo-terminal pair: one command goes out, the board answers, the entry completes.
-#include "app/boardconfig.h"
+#include "core/boardconfig.h"
 #include "boardserial.h"
 #include "boardtcpconnector.h"
 #include "boardtcplistener.h"

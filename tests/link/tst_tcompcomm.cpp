@@ -1,4 +1,4 @@
-#include "app/boardconfig.h"
+#include "core/boardconfig.h"
 #include "link/serialdevicewatcher.h"
 #include "link/tcompcomm.h"
 #include "linktesthelpers.h"

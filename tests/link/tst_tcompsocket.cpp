@@ -1,4 +1,4 @@
-#include "app/boardconfig.h"
+#include "core/boardconfig.h"
 #include "link/tcompsocket.h"
 #include "linktesthelpers.h"
 

@@ -1,6 +1,6 @@
 // A schedule travels over TCP to the virtual board: the picture arrives as the file shows it, and
 // the board's confirmation of the store makes the schedule the sent one.
-#include "app/inifile.h"
+#include "core/inifile.h"
 #include "boardtcplistener.h"
 #include "link/tcompsocket.h"
 #include "protocol/commcore.h"

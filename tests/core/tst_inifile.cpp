@@ -1,5 +1,5 @@
-#include "app/cp949.h"
-#include "app/inifile.h"
+#include "core/cp949.h"
+#include "core/inifile.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
-#include "app/boardconfig.h"
-#include "app/cp949.h"
-#include "app/inifile.h"
+#include "core/boardconfig.h"
+#include "core/cp949.h"
+#include "core/inifile.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,4 +1,4 @@
-#include "app/atomicwrite.h"
+#include "core/atomicwrite.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "app/cp949.h"
+#include "core/cp949.h"
 
 #include <QTest>
 
