@@ -76,11 +76,11 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Loaded at run time, so the library scan cannot see them: the desktop's platform plugin (xcb
-# and offscreen ship in libqt6gui6), the Nanum fonts standing in for the Windows Korean fonts,
-# and the Korean texts of Qt's own dialog buttons. Wayland sessions run the program natively
-# with qt6-wayland, or through XWayland without it.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6gui6, fonts-nanum, qt6-translations-l10n")
+# Loaded at run time, so the library scan cannot see them: the Nanum fonts standing in for the
+# Windows Korean fonts and the Korean texts of Qt's own dialog buttons. The platform plugins
+# (xcb, offscreen) ship in libqt6gui6, which the scan finds. Wayland sessions run the program
+# natively with qt6-wayland, or through XWayland without it.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-nanum, qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
