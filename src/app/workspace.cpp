@@ -17,8 +17,14 @@ QString ChooseWorkspaceHome(const QString& override, const QString& executableDi
 
 QString DefaultWorkspaceHome()
 {
-    return ChooseWorkspaceHome(qEnvironmentVariable("SORVAK_HOME"),
-                               QCoreApplication::applicationDirPath(),
+#ifdef SORVAK_SYSTEM_INSTALL
+    // Installed into the system's folders (/usr/bin): root may write there, and must not, so the
+    // program's own folder never holds the workspace.
+    const QString executableDir;
+#else
+    const QString executableDir = QCoreApplication::applicationDirPath();
+#endif
+    return ChooseWorkspaceHome(qEnvironmentVariable("SORVAK_HOME"), executableDir,
                                QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
 }
 

@@ -22,7 +22,9 @@ QString ChooseWorkspaceHome(const QString& override, const QString& executableDi
                             const QString& fallbackDir);
 
 // ChooseWorkspaceHome with SORVAK_HOME, the running executable's folder and
-// QStandardPaths::AppDataLocation. Needs the application object.
+// QStandardPaths::AppDataLocation. A build for the system's folders (SORVAK_SYSTEM_INSTALL, the
+// Debian package) passes no executable folder, so the data folder serves. Needs the application
+// object.
 QString DefaultWorkspaceHome();
 
 // Forms the six paths from home and creates Sch, Data, Info, Item and Font in that order,
