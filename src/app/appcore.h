@@ -1,10 +1,12 @@
 #pragma once
 
-#include "core/boardconfig.h"
 #include "app/workspace.h"
+#include "core/boardconfig.h"
 #include "protocol/commcore.h"
 #include "protocol/imagecommand.h"
+#include "schedule/scheduleeditor.h"
 #include "schedule/schedulestore.h"
+#include "schedule/scheduletransfer.h"
 
 #include <QImage>
 #include <QObject>
@@ -74,6 +76,10 @@ public:
     CommCore& comm() { return m_comm; }
     // WorkingSchedule, SentSchedule and their files.
     ScheduleStore& schedules() { return m_schedules; }
+    // The editing operations on WorkingSchedule, each followed by the silent save.
+    ScheduleEditor& scheduleEditor() { return m_scheduleEditor; }
+    // Schedule transmissions: per-row state and the count of confirmed entries.
+    ScheduleTransfer& scheduleTransfer() { return m_scheduleTransfer; }
     // The "A" command and the picture being sent (imgTx).
     ImageCommand& imageCommand() { return m_imageCommand; }
 
@@ -107,6 +113,8 @@ private:
     WorkspacePaths m_paths;
     CommCore m_comm;
     ScheduleStore m_schedules{m_config, {}, {}, nullptr};
+    ScheduleEditor m_scheduleEditor{m_schedules};
+    ScheduleTransfer m_scheduleTransfer{m_comm};
     ImageCommand m_imageCommand{m_config};
     std::unique_ptr<TCompSocket> m_socket;
     std::unique_ptr<TCompServer> m_server;

@@ -259,3 +259,8 @@ void CommCore::deleteHead(QStringListModel& queue)
     if (queue.rowCount() > 0)
         queue.removeRows(0, 1);
 }
+
+QString CommCore::headLine(const QStringListModel& queue)
+{
+    return queue.rowCount() > 0 ? queue.index(0).data().toString() : QString();
+}
