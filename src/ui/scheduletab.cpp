@@ -2,6 +2,8 @@
 
 #include "app/appcore.h"
 #include "core/dialogs.h"
+#include "datascreens/datascreenrenderer.h"
+#include "datascreens/livevalues.h"
 #include "schedule/contentlibrary.h"
 #include "schedule/paintlauncher.h"
 #include "schedule/schedulecheck.h"
@@ -79,6 +81,15 @@ ScheduleTab::ScheduleTab(AppCore& core, Dialogs& dialogs, QWidget* parent)
             [this](int confirmed, int total) { showProgress(confirmed, total); });
 
     m_preview = std::make_unique<SchedulePreview>(QString(), QString(), &m_dialogs);
+    // Data screens are drawn by the one drawing module the board's own picture matches: the
+    // screen's live fields over the picture clicked, with the values last read from the board
+    // and the computer's clock.
+    m_preview->setDataScreenDrawer([&core](QImage& picture, int screen) {
+        const QImage background = picture;
+        ::RenderDataScreen(picture, background, core.dataScreens().fields(screen),
+                           LiveValues::fromConfig(core.config(), core.comm().now().time()),
+                           core.digitFonts());
+    });
     connect(&core.schedules(), &ScheduleStore::currentSchFileChanged, this,
             &ScheduleTab::ShowScheduleName);
 }

@@ -1,6 +1,7 @@
 // The schedule tab as the operator uses it: the grid, the file list, the preview, the line
 // buttons, the drop-down lists, the check before sending and the progress of a transmission.
 #include "app/appcore.h"
+#include "datascreens/datascreens.h"
 #include "protocol/picturefile.h"
 #include "schedule/paintlauncher.h"
 #include "schedule/schedulefile.h"
@@ -49,6 +50,7 @@ private slots:
     void lineButtonsActOnTheCurrentRow();
     void dropDownChoiceIsStoredAtOnce();
     void previewShowsTheClickedItem();
+    void dataScreenPreviewDrawsLiveFields();
     void sendingAsksAboutPicturesTheBoardCannotShow();
     void rowsAndStatusBarShowTheTransmission();
     void deleteAsksAndTakesSideFiles();
@@ -231,6 +233,41 @@ void TstScheduleTab::previewShowsTheClickedItem()
     QImage black(512, 96, QImage::Format_RGB32);
     black.fill(Qt::black);
     QCOMPARE(m_tab->imgSch()->image().convertToFormat(QImage::Format_RGB32), black);
+}
+
+void TstScheduleTab::dataScreenPreviewDrawsLiveFields()
+{
+    // The clock " 9:05" in the 8 × 8 fixture font over the fixture background, as screen 3.
+    const QString fixtures = QStringLiteral(SORVAK_TEST_DATA "/../../datascreens/data/");
+    QVERIFY(QFile::copy(fixtures + QStringLiteral("font8x8.bmp"),
+                        m_dir->filePath(QStringLiteral("Font/font8x8.bmp"))));
+    QFile::remove(m_dir->filePath(QStringLiteral("Item/데이타_3.bmp")));
+    QVERIFY(QFile::copy(fixtures + QStringLiteral("background.bmp"),
+                        m_dir->filePath(QStringLiteral("Item/데이타_3.bmp"))));
+    m_core->config().Fonts[0] = {1, 8, 7, QStringLiteral("font8x8.bmp")};
+    QVERIFY(m_core->LoadFontImage(0));
+    m_core->comm().setClock([] { return QDateTime(QDate(2017, 9, 20), QTime(9, 5)); });
+    DisplayFields* fields = m_core->dataScreens().mutableFields(2);
+    QVERIFY(fields);
+    (*fields)[0] = {true, 100, 20, 1, ColorCodes::Red, 35, 2, 0};
+    (*fields)[1] = {true, 114, 20, 1, ColorCodes::Green, 39, 1, 0};
+    (*fields)[2] = {true, 121, 20, 1, ColorCodes::Yellow, 36, 2, 0};
+
+    // From the content list, and from a schedule line of screen 3.
+    m_tab->findChild<QRadioButton*>(QStringLiteral("rbtData"))->click();
+    clickFile(QStringLiteral("데이타_3.bmp"), false);
+    const QImage fromList = m_tab->imgSch()->image().convertToFormat(QImage::Format_RGB32);
+    const QString golden = QStringLiteral(SORVAK_TEST_DATA "/golden_schedule_datascreen.png");
+    if (qEnvironmentVariableIsSet("SORVAK_WRITE_GOLDEN"))
+        fromList.save(golden);
+    QCOMPARE(fromList, QImage(golden).convertToFormat(QImage::Format_RGB32));
+
+    clickFile(QStringLiteral("데이타_3.bmp"), true);
+    m_tab->setCurrentRow(1);
+    m_tab->imgSch()->setBlank(QSize(512, 96));
+    m_tab->grdSchClick();
+    QCOMPARE(m_tab->imgSch()->image().convertToFormat(QImage::Format_RGB32), fromList);
+    QVERIFY(m_dialogs.calls.isEmpty());
 }
 
 void TstScheduleTab::sendingAsksAboutPicturesTheBoardCannotShow()
