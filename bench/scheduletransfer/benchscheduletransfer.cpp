@@ -4,7 +4,8 @@
 //     to the protocol's floor: the first connect wait (50 ticks) plus 4 ticks of 100 ms for
 //     each of the 42 entries;
 //   - the main thread's longest stall meanwhile: the largest lateness of a 1 ms timer (an
-//     event-loop latency probe).
+//     event-loop latency probe), and the main thread's own CPU time within that stall: on a
+//     loaded machine a long stall with little CPU time is the scheduler's, not the program's.
 // Usage: sorvak-bench-schedule [RUNS]   (default 3)
 #include "app/appcore.h"
 #include "protocol/picturefile.h"
@@ -25,6 +26,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 namespace {
 
@@ -32,6 +34,13 @@ constexpr int Items = 40;
 constexpr int Entries = Items + 2;
 constexpr double TickSeconds = 0.1;
 constexpr double FloorSeconds = 50 * TickSeconds + Entries * 4 * TickSeconds;
+
+qint64 threadCpuNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
 
 int freePort()
 {
@@ -56,6 +65,7 @@ struct Result
 {
     double seconds = 0;
     double stallMs = 0;
+    double stallCpuMs = 0; // CPU time of the main thread within the longest stall
     bool ok = false;
 };
 
@@ -94,11 +104,19 @@ Result runOnce()
     // The latency probe: a 1 ms timer; how late it fires is how long the loop was busy.
     QElapsedTimer sinceLast;
     qint64 worstNs = 0;
+    qint64 worstCpuNs = 0;
+    qint64 lastCpuNs = threadCpuNs();
     QTimer probe;
     probe.setTimerType(Qt::PreciseTimer);
     probe.setInterval(1);
     QObject::connect(&probe, &QTimer::timeout, [&] {
-        worstNs = std::max(worstNs, sinceLast.nsecsElapsed() - 1'000'000);
+        const qint64 late = sinceLast.nsecsElapsed() - 1'000'000;
+        const qint64 cpu = threadCpuNs();
+        if (late > worstNs) {
+            worstNs = late;
+            worstCpuNs = cpu - lastCpuNs;
+        }
+        lastCpuNs = cpu;
         sinceLast.restart();
     });
 
@@ -119,6 +137,7 @@ Result runOnce()
     probe.stop();
     result.seconds = double(clock.nsecsElapsed()) / 1e9;
     result.stallMs = double(worstNs) / 1e6;
+    result.stallCpuMs = double(worstCpuNs) / 1e6;
     result.ok = QFile::exists(sent) && core.scheduleTransfer().confirmed() >= Entries - 1;
     board.terminate();
     board.waitForFinished(3000);
@@ -136,8 +155,10 @@ int main(int argc, char* argv[])
                 Entries);
     for (int run = 1; run <= runs; ++run) {
         const Result r = runOnce();
-        std::printf("run %d: %s %.3f s, ratio %.4f, longest main-thread stall %.1f ms\n", run,
-                    r.ok ? "ok" : "FAILED", r.seconds, r.seconds / FloorSeconds, r.stallMs);
+        std::printf("run %d: %s %.3f s, ratio %.4f, longest main-thread stall %.1f ms "
+                    "(%.1f ms of it on the CPU)\n",
+                    run, r.ok ? "ok" : "FAILED", r.seconds, r.seconds / FloorSeconds, r.stallMs,
+                    r.stallCpuMs);
         std::fflush(stdout);
     }
     return 0;
