@@ -4,6 +4,7 @@
 #include "app/singleinstance.h"
 #include "app/workspace.h"
 #include "ui/koreandesktop.h"
+#include "ui/scheduletab.h"
 #include "ui/tfrmeditor.h"
 #include "ui/tfrmmain.h"
 #include "ui/tfrmmem.h"
@@ -64,6 +65,7 @@ int main(int argc, char* argv[])
         TfrmMain frmMain(core, dialogs);
         dialogs.setParentWidget(&frmMain);
         TfrmEditor frmEditor(core.paths().home);
+        frmMain.scheduleTab()->setEditorWindow(&frmEditor);
         TfrmSpecial frmSpecial;
         TfrmMem frmMem(core);
         // The loop ends with the main window, even while another window is open. exit, not quit:

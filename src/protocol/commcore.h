@@ -7,11 +7,20 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringListModel>
-
 #include <array>
 #include <functional>
 
 class BoardLink;
+
+// What became of one queue entry, reported with its line as it stood in its queue.
+enum class EntryOutcome
+{
+    Sent,      // the frame went out; its answer is awaited
+    Confirmed, // the board answered "OK"
+    Refused,   // the board refused it, or it could not be built and was deleted
+    TimedOut,  // no answer within five seconds; every other entry is cancelled with it
+    Cancelled, // emptied from its queue by another entry's time-out
+};
 
 // The communication core: the two transmit queues (lstTx, lstTxDat), the operator log (lstLog),
 // the status bar texts, the warning label, the one ChannelState and the tick that moves entries
@@ -124,6 +133,8 @@ signals:
     void memoryAnswer(const QByteArray& frame);
     // The sensor check texts changed (sensorCheckTexts()).
     void sensorCheckTextsChanged();
+    // One entry moved on (see EntryOutcome). Entries of both queues are reported.
+    void entryOutcome(const QString& entry, EntryOutcome outcome);
 
 private:
     void takeNextEntry();
@@ -138,6 +149,7 @@ private:
     void settleSentEntry(TxState state);
     void hideConWaitInServerMode();
     static void deleteHead(QStringListModel& queue);
+    static QString headLine(const QStringListModel& queue);
 
     BoardConfig& m_config;
     ChannelState m_channel;

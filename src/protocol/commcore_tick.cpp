@@ -85,6 +85,7 @@ void CommCore::takeNextEntry()
     if (!entry || !m_encoders[size_t(entry->letter)]) {
         deleteHead(*source);
         AddLog(NotEnoughInfo);
+        emit entryOutcome(line, EntryOutcome::Refused);
         return;
     }
 
@@ -105,9 +106,12 @@ void CommCore::takeNextEntry()
     if (!encoder(ch, &refusal) || ch.txLen < 0 || ch.txLen > FrameCodec::PayloadMax) {
         deleteHead(*source);
         AddLog(refusal.isEmpty() ? NotEnoughInfo : refusal);
+        emit entryOutcome(line, EntryOutcome::Refused);
         return;
     }
     SendFrame();
+    if (ch.txState == TxState::Waiting)
+        emit entryOutcome(line, EntryOutcome::Sent);
 }
 
 void CommCore::completeEntry()
@@ -124,7 +128,9 @@ void CommCore::completeEntry()
     // The board's store of the schedule makes the edited schedule the sent one.
     if (ch.cmdLetter == 'S' && !fromData && m_commitSentSchedule)
         m_commitSentSchedule();
+    const QString line = headLine(source);
     deleteHead(source);
+    emit entryOutcome(line, EntryOutcome::Confirmed);
     // Fonts and data screens are kept by the board only after its store command.
     if (ch.cmdLetter == 'A' && fromData && m_txDat.rowCount() == 0)
         EnqueueData(DataStoreEntry);
@@ -139,8 +145,18 @@ void CommCore::cancelEverything()
     setNoReply(true, QStringLiteral("[%1] 응답없음, 모든 전송 취소").arg(ch.cmdLabel));
     ch.txState = TxState::Idle;
     ch.tickCount = AnswerTimeoutTicks - 1;
+    // The unanswered entry is the head of its queue; everything else queued goes with it.
+    QStringListModel& source = sourceQueueOfCurrent();
+    const QString timedOut = headLine(source);
+    QStringList cancelled = m_tx.stringList() + m_txDat.stringList();
+    if (source.rowCount() > 0)
+        cancelled.removeAt(&source == &m_tx ? 0 : m_tx.rowCount());
     m_txDat.setStringList({});
     m_tx.setStringList({});
+    if (!timedOut.isEmpty())
+        emit entryOutcome(timedOut, EntryOutcome::TimedOut);
+    for (const QString& line : std::as_const(cancelled))
+        emit entryOutcome(line, EntryOutcome::Cancelled);
 }
 
 void CommCore::dropEntry()
@@ -152,5 +168,8 @@ void CommCore::dropEntry()
     setNoReply(true, text);
     ch.txState = TxState::Idle;
     ch.tickCount = AnswerTimeoutTicks - 1;
-    deleteHead(sourceQueueOfCurrent());
+    QStringListModel& source = sourceQueueOfCurrent();
+    const QString line = headLine(source);
+    deleteHead(source);
+    emit entryOutcome(line, EntryOutcome::Refused);
 }

@@ -4,6 +4,7 @@
 #include "protocol/tcommfunc.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace {
 
@@ -20,9 +21,11 @@ std::uint8_t low8(int value)
     return std::uint8_t(value & 0xFF);
 }
 
+// Names come from the schedule file and config.ini: only their file-name part is used, so a
+// name cannot reach outside its folder.
 QString join(const QString& folder, const QString& file)
 {
-    return folder + QLatin1Char('/') + file;
+    return folder + QLatin1Char('/') + QFileInfo(file).fileName();
 }
 
 } // namespace

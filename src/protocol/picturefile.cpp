@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
 #include <cstdint>
@@ -146,6 +147,13 @@ PictureFile::Loaded PictureFile::fromBytes(QByteArrayView bytes)
 
 PictureFile::Loaded PictureFile::load(const QString& path)
 {
+    // Opening a FIFO for reading waits for a writer, which would hang the main thread: only
+    // regular files are read.
+    if (const QFileInfo info(path); info.exists() && !info.isFile()) {
+        Loaded result;
+        result.error = QStringLiteral("not a regular file");
+        return result;
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         Loaded result;

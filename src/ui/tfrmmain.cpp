@@ -12,7 +12,9 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QProgressBar>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -49,7 +51,7 @@ TfrmMain::TfrmMain(AppCore& core, Dialogs& dialogs, QWidget* parent)
     layout->addWidget(m_statusArea);
     m_pgMain = new QTabWidget(central);
     m_pgMain->setObjectName(QStringLiteral("pgMain"));
-    m_scheduleTab = new ScheduleTab(core, m_pgMain);
+    m_scheduleTab = new ScheduleTab(core, dialogs, m_pgMain);
     m_backgroundTab = new BackgroundTab(core, m_pgMain);
     m_displayTab = new DisplayTab(core, m_pgMain);
     m_settingsTab = new SettingsTab(core, m_pgMain);
@@ -99,6 +101,12 @@ void TfrmMain::buildStatusBar()
         bar->addWidget(label);
         m_panels[panel] = label;
     }
+    // The schedule transmission's progress ("12 / 42") fills panel 2 while it is shown.
+    if (QProgressBar* progress = m_scheduleTab->transferProgress()) {
+        auto* inPanel = new QHBoxLayout(m_panels[2]);
+        inPanel->setContentsMargins(1, 1, 1, 1);
+        inPanel->addWidget(progress);
+    }
     connect(&comm, &CommCore::statusTextChanged, this, [this](int panel, const QString& text) {
         if (panel >= 0 && panel < int(m_panels.size()))
             m_panels[panel]->setText(text);
@@ -123,8 +131,9 @@ void TfrmMain::FormActivate()
         return;
     m_firstActivation = false;
     InitMainWindow();
-    // The data screen editors (reset and read screen 1), the schedule grid with its caption
-    // "스케줄 [ %s ]" and the settings page (ShowSettings) are filled here by their tabs.
+    // The data screen editors (reset and read screen 1) and the settings page (ShowSettings)
+    // are filled here by their tabs.
+    m_scheduleTab->fillOnActivation();
     m_core.OpenLink();
     m_core.StartTick();
 }

@@ -263,6 +263,13 @@ private slots:
         QCOMPARE(f.command.pictureFile(49), f.dir.filePath("Item/데이타_9.bmp"));
         QCOMPARE(f.command.pictureFile(54), f.dir.filePath("Font/큰숫자.bmp"));
         QCOMPARE(f.command.pictureFile(55), QString());
+        // Names from files are bare names inside their folder.
+        f.lines[1] = {1, QStringLiteral("../Item/데이타_1.bmp")};
+        f.lines[2] = {2, QStringLiteral("sub/x.bmp"), 0, 5, 30, 1};
+        f.config.Fonts[0].Image = QStringLiteral("../../passwd.bmp");
+        QCOMPARE(f.command.pictureFile(1), f.dir.filePath("Data/데이타_1.bmp"));
+        QCOMPARE(f.command.pictureFile(2), f.dir.filePath("Item/x.bmp"));
+        QCOMPARE(f.command.pictureFile(50), f.dir.filePath("Font/passwd.bmp"));
         QCOMPARE(f.command.imgTx().size(), QSize(256, 48));
     }
 };

@@ -20,6 +20,7 @@ private slots:
     void enqueueDataSkipsQueuedPrefix();
     void logKeepsAtMost51Lines();
     void sensorCheckPollsOncePerSecond();
+    void outcomesNameEachEntry();
 };
 
 namespace {
@@ -338,3 +339,36 @@ void TstCommCore::sensorCheckPollsOncePerSecond()
 
 QTEST_GUILESS_MAIN(TstCommCore)
 #include "tst_commcore.moc"
+
+void TstCommCore::outcomesNameEachEntry()
+{
+    ClockedCore board;
+    board.core.setEncoder('A', encodeItemNumber);
+    QStringList seen;
+    connect(&board.core, &CommCore::entryOutcome, this,
+            [&seen](const QString& entry, EntryOutcome outcome) {
+                static const char* const names[] = {"sent", "confirmed", "refused", "timedout",
+                                                    "cancelled"};
+                seen << entry + QLatin1Char(' ') + QLatin1String(names[int(outcome)]);
+            });
+    board.core.EnqueueCommand(QStringLiteral("L,3,초기화"));
+    board.core.EnqueueCommand(QStringLiteral("X,1,nobody")); // no encoder for X
+    board.core.EnqueueCommand(QStringLiteral("A,1,a.bmp"));
+    board.core.EnqueueCommand(QStringLiteral("A,2,b.bmp"));
+    board.core.EnqueueCommand(QStringLiteral("S,3,저장"));
+    board.core.EnqueueData(QStringLiteral("A,41,데이타_1.bmp"));
+
+    QVERIFY(board.tickUntilSent());
+    confirm(board);
+    QVERIFY(board.tickUntilSent()); // X is deleted on the way to A,1
+    confirm(board, "NG");
+    QVERIFY(board.tickUntilSent());
+    board.tick(52); // A,2 is never answered
+
+    QCOMPARE(seen, (QStringList{
+                       QStringLiteral("L,3,초기화 sent"), QStringLiteral("L,3,초기화 confirmed"),
+                       QStringLiteral("X,1,nobody refused"), QStringLiteral("A,1,a.bmp sent"),
+                       QStringLiteral("A,1,a.bmp refused"), QStringLiteral("A,2,b.bmp sent"),
+                       QStringLiteral("A,2,b.bmp timedout"), QStringLiteral("S,3,저장 cancelled"),
+                       QStringLiteral("A,41,데이타_1.bmp cancelled")}));
+}

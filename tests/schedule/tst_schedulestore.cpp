@@ -266,8 +266,8 @@ private slots:
         w.store.WorkingSchedule().at(1) = line(1, "a.bmp");
         QVERIFY(!w.store.SaveSchedule(false));
         QCOMPARE(w.dialogs.messages.size(), 1);
-        QVERIFY(QFile::setPermissions(w.path("Sch/locked.sch"),
-                                      QFile::ReadOwner | QFile::WriteOwner));
+        QVERIFY(
+            QFile::setPermissions(w.path("Sch/locked.sch"), QFile::ReadOwner | QFile::WriteOwner));
         QCOMPARE(w.read("Sch/locked.sch"), QByteArray("[Notes]\r\nOwner=x\r\n"));
     }
 

@@ -1,0 +1,61 @@
+#include "schedule/schedulecheck.h"
+
+#include "protocol/imagecommand.h"
+#include "protocol/picturefile.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+QString ScheduleCheck::pictureProblem(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return QStringLiteral("파일 없음");
+    if (!info.isFile())
+        return QStringLiteral("파일이 아님");
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("읽을 수 없음");
+    file.close();
+    const PictureFile::Loaded loaded = PictureFile::load(path);
+    if (!loaded.ok())
+        return QStringLiteral("BMP 파일이 아님");
+    // The encoder's rule: whole blocks of 8 × 8, at most 624 of them and 255 a side.
+    const int wide = loaded.image.width() / 8;
+    const int high = loaded.image.height() / 8;
+    if (wide * high > ImageCommand::MaxBlocks || wide > 255 || high > 255)
+        return QStringLiteral("너무 큼 %1x%2")
+            .arg(QString::number(loaded.image.width()), QString::number(loaded.image.height()));
+    return {};
+}
+
+QList<ScheduleCheck::Problem> ScheduleCheck::problems(const Schedule& schedule,
+                                                      const QString& dataFolder,
+                                                      const QString& itemFolder)
+{
+    QList<Problem> found;
+    for (int p = 1; p <= Schedule::Lines; ++p) {
+        const ScheduleLine& line = schedule.at(p);
+        if (line.isEmpty())
+            continue;
+        // A name from a file is a bare name: a folder part would reach outside the workspace.
+        const QString name = QFileInfo(line.File).fileName();
+        const QString folder = line.Gubun == 2 ? itemFolder : dataFolder;
+        QString reason = (name.isEmpty() || name != line.File)
+                             ? QStringLiteral("파일 이름이 잘못됨")
+                             : pictureProblem(folder + QLatin1Char('/') + name);
+        if (!reason.isEmpty())
+            found.append({p, line.File, reason});
+    }
+    return found;
+}
+
+QString ScheduleCheck::question(const QList<Problem>& problems)
+{
+    QString text = QStringLiteral("다음 라인은 전광판에 검게 표시되거나 전송되지 않습니다.\n\n");
+    for (const Problem& problem : problems)
+        text += QStringLiteral("%1: %2 (%3)\n")
+                    .arg(QString::number(problem.position), problem.file, problem.reason);
+    text += QStringLiteral("\n그래도 전송하시겠습니까?");
+    return text;
+}
