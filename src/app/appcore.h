@@ -1,10 +1,11 @@
 #pragma once
 
-#include "core/boardconfig.h"
 #include "app/workspace.h"
+#include "core/boardconfig.h"
 #include "protocol/commcore.h"
 #include "protocol/imagecommand.h"
 #include "schedule/schedulestore.h"
+#include "settings/boardsettings.h"
 
 #include <QImage>
 #include <QObject>
@@ -61,6 +62,12 @@ public:
     // Stops the tick first so that no tick runs against a half-closed link.
     void FormDestroy();
 
+    // After the settings page changed the link settings (before: the record as it was): mode 0
+    // reopens the serial port when ComPort, ComSpeed or ComDevice differ; mode 1 drops the
+    // client connection when IP or Port differ, and the client connects again by itself to the
+    // new address; mode 2 listens again when Port differs. Nothing happens before OpenLink.
+    void ApplyLinkChange(const BoardConfig& before);
+
     // The device-change handler's step: closes the serial port, if open, and keeps it closed.
     void CloseSerialPort();
 
@@ -74,6 +81,8 @@ public:
     CommCore& comm() { return m_comm; }
     // WorkingSchedule, SentSchedule and their files.
     ScheduleStore& schedules() { return m_schedules; }
+    // The settings tab's model.
+    BoardSettings& settings() { return m_settings; }
     // The "A" command and the picture being sent (imgTx).
     ImageCommand& imageCommand() { return m_imageCommand; }
 
@@ -108,6 +117,7 @@ private:
     CommCore m_comm;
     ScheduleStore m_schedules{m_config, {}, {}, nullptr};
     ImageCommand m_imageCommand{m_config};
+    BoardSettings m_settings{m_config, m_comm};
     std::unique_ptr<TCompSocket> m_socket;
     std::unique_ptr<TCompServer> m_server;
     std::unique_ptr<TCompComm> m_serial;

@@ -4,6 +4,7 @@
 #include "app/singleinstance.h"
 #include "app/workspace.h"
 #include "ui/koreandesktop.h"
+#include "ui/settingstab.h"
 #include "ui/tfrmeditor.h"
 #include "ui/tfrmmain.h"
 #include "ui/tfrmmem.h"
@@ -66,6 +67,12 @@ int main(int argc, char* argv[])
         TfrmEditor frmEditor(core.paths().home);
         TfrmSpecial frmSpecial;
         TfrmMem frmMem(core);
+        // "메모리 읽기" shows the viewer without closing anything.
+        QObject::connect(frmMain.settingsTab(), &SettingsTab::memoryViewerRequested, &frmMem,
+                         [&frmMem] {
+                             frmMem.show();
+                             frmMem.raise();
+                         });
         // The loop ends with the main window, even while another window is open. exit, not quit:
         // quit would ask every window to close again.
         QObject::connect(&frmMain, &TfrmMain::closed, &app, [] { QApplication::exit(0); });

@@ -7,7 +7,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringListModel>
-
 #include <array>
 #include <functional>
 
@@ -70,7 +69,9 @@ public:
     bool isConWaitVisible() const { return m_conWaitVisible; }
     void setConWaitVisible(bool visible);
 
-    // The sensor check poll: while on, "r,54,6" (for sensor 1) is queued once a second.
+    // The sensor check poll: while on, "r,54,6" (for sensor 1) is queued once a second, but
+    // never while the last one still waits in lstTx. The check stops when the link goes down
+    // (sensorCheckStopped), so that no reads pile up for a board that cannot answer.
     void setSensorCheck(bool on, int sensor = 1);
     bool isSensorCheckOn() const { return m_sensorCheckOn; }
 
@@ -124,6 +125,8 @@ signals:
     void memoryAnswer(const QByteArray& frame);
     // The sensor check texts changed (sensorCheckTexts()).
     void sensorCheckTextsChanged();
+    // The tick stopped a running sensor check because the link went down.
+    void sensorCheckStopped();
 
 private:
     void takeNextEntry();

@@ -71,6 +71,7 @@ TfrmMain::TfrmMain(AppCore& core, Dialogs& dialogs, QWidget* parent)
     connect(&core.imageCommand(), &ImageCommand::imgTxChanged, m_statusArea->imgTx(),
             &ImageView::setImage);
     core.schedules().setDialogs(&m_dialogs);
+    core.settings().setDialogs(&m_dialogs);
 
     // Creation.
     setWindowTitle(caption());
@@ -123,8 +124,9 @@ void TfrmMain::FormActivate()
         return;
     m_firstActivation = false;
     InitMainWindow();
-    // The data screen editors (reset and read screen 1), the schedule grid with its caption
-    // "스케줄 [ %s ]" and the settings page (ShowSettings) are filled here by their tabs.
+    // The data screen editors (reset and read screen 1) and the schedule grid with its caption
+    // "스케줄 [ %s ]" are filled here by their tabs.
+    m_settingsTab->ShowSettings();
     m_core.OpenLink();
     m_core.StartTick();
 }
@@ -142,6 +144,8 @@ void TfrmMain::InitMainWindow()
     m_statusArea->imgTx()->setGeometry(QRect(QPoint(7, 27), BoardSize));
     m_statusArea->imgTx()->setBlank(BoardSize);
 
+    // The level and width items, the hidden sensor check panel, the first pages.
+    m_settingsTab->InitPage();
     m_pgMain->setCurrentIndex(0);
 
     for (int panel = 0; panel <= 2; ++panel)
