@@ -32,6 +32,9 @@ AppCore::AppCore(const QString& home, QObject* parent)
 
     m_settings.setLinkReopener([this](const BoardConfig& before) { ApplyLinkChange(before); });
     m_settings.setFontSheet(&m_fontSheet);
+    // Data screen previews draw with the saved font from now on.
+    connect(&m_settings, &BoardSettings::fontSlotSaved, this,
+            [this](int slot) { LoadFontImage(slot - 1); });
     m_imageCommand.setLineSource(m_schedules.lineSource());
     m_imageCommand.attach(m_comm);
     // The board confirmed a transmitted schedule. Runs inside the tick, so a failure goes to

@@ -73,6 +73,8 @@ signals:
     void sensorCheckChanged(bool on, int sensor);
     // A font slot's values changed in BoardConfig (a file was chosen).
     void fontSlotChanged(int slot);
+    // A font slot was saved: whatever draws digits with it loads it again.
+    void fontSlotSaved(int slot);
 
 private:
     bool readLink(BoardConfig& next, LinkForm& link) const;

@@ -114,6 +114,7 @@ bool BoardSettings::PathSave(int button, const QString& widthText, int gap)
     // EnqueueData keeps the queue free of duplicates. A slot without an image queues an entry
     // without a name, which the tick drops as "전송 정보 부족".
     m_comm.EnqueueData(QStringLiteral("A,%1,%2").arg(QString::number(50 + index), font.Image));
+    emit fontSlotSaved(index + 1);
     tell(SavedMessage);
     return true;
 }

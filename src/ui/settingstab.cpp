@@ -1,7 +1,9 @@
 #include "ui/settingstab.h"
 
 #include "app/appcore.h"
+#include "datascreens/datascreenrenderer.h"
 #include "link/tcompcomm.h"
+#include "protocol/bulkcommands.h"
 #include "settings/boardsettings.h"
 #include "settings/settingstext.h"
 #include "ui/imageview.h"
@@ -123,6 +125,10 @@ SettingsTab::SettingsTab(AppCore& core, QWidget* parent)
     connect(&m_settings, &BoardSettings::fontSlotChanged, this, &SettingsTab::ShowFontSlot);
     connect(&m_core.comm(), &CommCore::sensorCheckTextsChanged, this,
             &SettingsTab::showSensorValues);
+    connect(this, &SettingsTab::txAllDataRequested, this,
+            [this] { btnTxAllDataClick(m_core.comm()); });
+    connect(this, &SettingsTab::memoryReadTestRequested, this,
+            [this] { btnMemoryReadClick(m_core.comm()); });
 }
 
 template <typename T> T* SettingsTab::control(ControlKind kind, int number) const
@@ -242,6 +248,32 @@ void SettingsTab::showSensor()
             ->setText(form.values[size_t(field)]);
 }
 
+QImage SettingsTab::digitSample(int slot) const
+{
+    // The slot as it stands (chosen, perhaps not saved yet), drawn by the same code that draws
+    // live fields on every board picture.
+    QImage sample(DataScreen::BoardWidth, DataScreen::BoardHeight, QImage::Format_RGB32);
+    sample.fill(Qt::black);
+    DigitFonts fonts{};
+    const FontSlot& font = m_settings.config().Fonts[size_t(slot - 1)];
+    fonts[size_t(slot - 1)] = DigitFont::load(m_settings.fontFolder(), font);
+    DisplayField field;
+    field.Use = true;
+    field.X = 1;
+    field.Y = 1;
+    field.FontType = slot;
+    field.Color = ColorCodes::Red;
+    field.TotalLen = 10;
+    DrawField(sample, field, "0123456789", fonts);
+    const int height = fonts[size_t(slot - 1)].cellHeight();
+    if (height > 0 && 2 * height + 2 <= DataScreen::BoardHeight) {
+        field.Y = height + 3;
+        field.Color = ColorCodes::Yellow;
+        DrawField(sample, field, "12:30 -5.5", fonts);
+    }
+    return sample;
+}
+
 void SettingsTab::ShowFontSlot(int slot)
 {
     const FontSlotForm form = m_settings.fontSlotForm(slot);
@@ -253,6 +285,7 @@ void SettingsTab::ShowFontSlot(int slot)
     else
         preview->setImage(image);
     preview->resize(preview->image().size());
+    m_fontDigits[size_t(slot - 1)]->setImage(digitSample(slot));
     selectText(control<QComboBox>(ControlKind::ComboBox, 350 + slot), form.widthText);
     control<QSpinBox>(ControlKind::SpinEdit, 360 + slot)->setValue(form.gap);
 }

@@ -9,6 +9,7 @@
 
 class AppCore;
 class BoardSettings;
+class ImageView;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -57,6 +58,7 @@ public:
     QTabWidget* counterPages() const { return m_counterPages; }
     QTabWidget* sensorPages() const { return m_sensorPages; }
     QTabWidget* fontPages() const { return m_fontPages; }
+    ImageView* fontDigits(int slot) const { return m_fontDigits[size_t(slot - 1)]; }
 
 public slots:
     void btnSetupSaveClick();
@@ -87,6 +89,8 @@ private:
     void sensorCheckChanged(bool on, int sensor);
     void showSensorValues();
     int pressedNumber() const;
+    // Digits as the board draws them with the slot's font, on a board-sized picture.
+    QImage digitSample(int slot) const;
     template <typename T> T* control(ControlKind kind, int number) const;
 
     AppCore& m_core;
@@ -103,6 +107,7 @@ private:
     QGroupBox* m_checkPanel = nullptr;
     QLabel* m_lblCheckState = nullptr;
     QPushButton* m_btnSensorCheck = nullptr;
-    std::array<QLabel*, 6> m_checkValues{}; // lblChkTemp1..3, lblChkHum1..3
-    std::array<QTime, 3> m_counterTimes{};  // time of day of each Start, kept on apply
+    std::array<QLabel*, 6> m_checkValues{};   // lblChkTemp1..3, lblChkHum1..3
+    std::array<ImageView*, 5> m_fontDigits{}; // imgFontDigits1..5
+    std::array<QTime, 3> m_counterTimes{};    // time of day of each Start, kept on apply
 };

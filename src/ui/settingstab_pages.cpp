@@ -279,6 +279,13 @@ QWidget* SettingsTab::buildFontPage(int slot)
                         QStringLiteral("btnPathSave%1").arg(slot));
     connect(save, &QPushButton::clicked, this, &SettingsTab::btnPathSave1Click);
 
+    auto* digits = new ImageView(page);
+    digits->setObjectName(QStringLiteral("imgFontDigits%1").arg(slot));
+    digits->setAccessibleName(QStringLiteral("폰트 #%1 숫자 미리보기").arg(slot));
+    digits->setBlank(QSize(256, 48));
+    digits->setFixedSize(256, 48);
+    m_fontDigits[size_t(slot - 1)] = digits;
+
     grid->addWidget(scroll, 0, 0, 1, 3);
     grid->addWidget(image, 1, 0, 1, 2);
     grid->addWidget(find, 1, 2);
@@ -287,6 +294,7 @@ QWidget* SettingsTab::buildFontPage(int slot)
     grid->addWidget(new QLabel(QStringLiteral("폰트 간격 :  "), page), 3, 0);
     grid->addWidget(gap, 3, 1);
     grid->addWidget(save, 3, 2);
-    grid->setRowStretch(4, 1);
+    grid->addWidget(digits, 4, 0, 1, 3);
+    grid->setRowStretch(5, 1);
     return page;
 }

@@ -3,13 +3,16 @@
 #include "app/appcore.h"
 #include "boardtcpconnector.h"
 #include "boardtcplistener.h"
+#include "link/tcompcomm.h"
 #include "link/tcompserver.h"
 #include "link/tcompsocket.h"
+#include "linktesthelpers.h"
 #include "settings/boardsettings.h"
 #include "virtualboard.h"
 
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -63,6 +66,7 @@ class TestSettingsEndToEnd : public QObject
 private slots:
     void newClientPortReconnectsThere();
     void newServerPortListensThere();
+    void serialReopensOnlyWhenChanged();
 };
 
 void TestSettingsEndToEnd::newClientPortReconnectsThere()
@@ -109,6 +113,29 @@ void TestSettingsEndToEnd::newServerPortListensThere()
     QTRY_VERIFY_WITH_TIMEOUT(receivedBright(newBoard), 15000);
     QVERIFY(!receivedBright(oldBoard));
     QVERIFY(!program.core->comm().isConWaitVisible());
+}
+
+void TestSettingsEndToEnd::serialReopensOnlyWhenChanged()
+{
+    PtyPair pty;
+    QVERIFY2(pty.ok(), "socat makes the serial port");
+    Program program(
+        "TxMode=0\r\nComPort=5\r\nComSpeed=9600\r\nComDevice=" + pty.nearPath().toUtf8() + "\r\n");
+    QVERIFY(program.core->compComm().isReady());
+    QSignalSpy opened(&program.core->compComm(), &TCompComm::opened);
+    const QString listed = QStringLiteral("COM5 (%1)").arg(pty.nearPath());
+
+    // The same port at the same speed: the port is left as it is.
+    QVERIFY(program.apply({listed, QStringLiteral("9600"), {}, {}, {}}));
+    QCOMPARE(opened.size(), 0);
+    QVERIFY(program.core->compComm().isReady());
+
+    // Another speed: closed and opened again with it.
+    QVERIFY(program.apply({listed, QStringLiteral("19200"), {}, {}, {}}));
+    QCOMPARE(opened.size(), 1);
+    QCOMPARE(opened[0][0].toBool(), true);
+    QCOMPARE(program.core->comm().statusText(0), QStringLiteral("COM5, 19200 Open OK."));
+    QCOMPARE(program.core->config().ComDevice, pty.nearPath());
 }
 
 QTEST_GUILESS_MAIN(TestSettingsEndToEnd)

@@ -40,6 +40,7 @@ private slots:
     void saveReadsTheControls();
     void sensorCheckPanel();
     void counterApplyTakesThePickersDate();
+    void fontSlotShowsDigitsAsTheBoardDraws();
 
 private:
     TfrmMain& makeWindow(const QByteArray& config);
@@ -253,6 +254,37 @@ void TestSettingsTab::counterApplyTakesThePickersDate()
     QCOMPARE(counter.Start, QDateTime(QDate(2018, 5, 6), QTime(14, 0)));
     QCOMPARE(m_core->comm().txEntries(),
              (QStringList{QStringLiteral("w,1,무재해_1"), QStringLiteral("r,5,2")}));
+}
+
+void TestSettingsTab::fontSlotShowsDigitsAsTheBoardDraws()
+{
+    // An 8 x 8 digit font: 16 glyph cells in one row (see tests/datascreens/data).
+    const QString fixture = QStringLiteral(SORVAK_TEST_DATA "/../../datascreens/data/font8x8.bmp");
+    QDir(m_dir->path()).mkpath(QStringLiteral("Font"));
+    QVERIFY(QFile::copy(fixture, m_dir->filePath(QStringLiteral("Font/font8x8.bmp"))));
+    makeWindow("[SYSTEM]\r\nTxMode=7\r\n[Font_2]\r\nWidth=1\r\nHeight=8\r\nGap=8\r\n"
+               "Image=font8x8.bmp\r\n");
+    SettingsTab* tab = m_window->settingsTab();
+    QCOMPARE(tagged<ImageView>(ControlKind::Image, 332)->image().size(), QSize(136, 10));
+    QCOMPARE(tagged<QComboBox>(ControlKind::ComboBox, 352)->currentText(), QStringLiteral("8"));
+
+    const QImage digits = tab->fontDigits(2)->image();
+    const QString golden = QStringLiteral(SORVAK_TEST_DATA "/golden_font_digits.png");
+    if (qEnvironmentVariableIsSet("SORVAK_UPDATE_GOLDEN"))
+        QVERIFY(digits.save(golden));
+    const QImage expected(golden);
+    QVERIFY2(!expected.isNull(), "golden picture missing");
+    QCOMPARE(digits, expected.convertToFormat(QImage::Format_RGB32));
+
+    // Choosing the same image for slot 1 shows it there at once, before anything is saved.
+    m_dialogs.fileNames << m_dir->filePath(QStringLiteral("Font/font8x8.bmp"));
+    QTest::mouseClick(tagged<QPushButton>(ControlKind::Button, 341), Qt::LeftButton);
+    QCOMPARE(tagged<QLineEdit>(ControlKind::Edit, 311)->text(), QStringLiteral("font8x8.bmp"));
+    QCOMPARE(tagged<ImageView>(ControlKind::Image, 331)->image().size(), QSize(136, 10));
+    // No side file: 16 pixels wide, gap 8; the digits are drawn with that width.
+    QCOMPARE(tagged<QComboBox>(ControlKind::ComboBox, 351)->currentText(), QStringLiteral("16"));
+    QCOMPARE(tagged<QSpinBox>(ControlKind::SpinEdit, 361)->value(), 8);
+    QVERIFY(tab->fontDigits(1)->image() != digits);
 }
 
 QTEST_MAIN(TestSettingsTab)
