@@ -93,6 +93,10 @@ SettingsTab::SettingsTab(AppCore& core, QWidget* parent)
     columns->addLayout(second, 4);
 
     m_checkPanel = buildCheckPanel();
+    // The other groups stay where they are when the panel comes and goes.
+    QSizePolicy keepRoom = m_checkPanel->sizePolicy();
+    keepRoom.setRetainSizeWhenHidden(true);
+    m_checkPanel->setSizePolicy(keepRoom);
     columns->addWidget(m_checkPanel, 2);
 
     auto* fourth = new QVBoxLayout;
