@@ -91,10 +91,7 @@ int main(int argc, char* argv[])
         TfrmMem frmMem(core);
         // "메모리 읽기" shows the viewer without closing anything.
         QObject::connect(frmMain.settingsTab(), &SettingsTab::memoryViewerRequested, &frmMem,
-                         [&frmMem] {
-                             frmMem.show();
-                             frmMem.raise();
-                         });
+                         [&frmMem, &frmMain] { frmMem.showCentred(&frmMain); });
         // The loop ends with the main window, even while another window is open. exit, not quit:
         // quit would ask every window to close again.
         QObject::connect(&frmMain, &TfrmMain::closed, &app, [] { QApplication::exit(0); });

@@ -15,10 +15,27 @@ private slots:
 void TestBoardOptions::parsesLinksAndFaults()
 {
     QString error;
-    auto options = BoardOptions::parse({"sorvak-board", "--connect", "10.0.0.5:5000", "--version",
-                                        "2.13", "--no-answer", "--bad-bcc", "--refuse", "--late",
-                                        "700", "--drop-after", "3", "--wrong-echo",
-                                        "--monitor-interval", "250", "--dump-dir", "/tmp/d"},
+    auto options = BoardOptions::parse({"sorvak-board",
+                                        "--connect",
+                                        "10.0.0.5:5000",
+                                        "--version",
+                                        "2.13",
+                                        "--no-answer",
+                                        "--bad-bcc",
+                                        "--refuse",
+                                        "--late",
+                                        "700",
+                                        "--drop-after",
+                                        "3",
+                                        "--wrong-echo",
+                                        "--monitor-interval",
+                                        "250",
+                                        "--dump-dir",
+                                        "/tmp/d",
+                                        "--temperature",
+                                        "-5.5",
+                                        "--humidity",
+                                        "61"},
                                        &error);
     QVERIFY2(options, qPrintable(error));
     QCOMPARE(options->link, BoardOptions::Link::Connect);
@@ -32,6 +49,8 @@ void TestBoardOptions::parsesLinksAndFaults()
     QCOMPARE(options->faults.dropAfter, 3);
     QCOMPARE(options->monitorIntervalMs, 250);
     QCOMPARE(options->dumpDir, QStringLiteral("/tmp/d"));
+    QCOMPARE(options->temperature, std::optional<float>(-5.5f));
+    QCOMPARE(options->humidity, std::optional<float>(61.0f));
 
     options =
         BoardOptions::parse({"sorvak-board", "--serial", "/tmp/x/a", "--baud", "19200"}, &error);
@@ -41,6 +60,7 @@ void TestBoardOptions::parsesLinksAndFaults()
     QCOMPARE(options->baud, 19200);
     QVERIFY(!options->faults.noAnswer && options->faults.lateMs == 0);
     QCOMPARE(options->versionMajor, VirtualBoard::DefaultVersionMajor);
+    QVERIFY(!options->temperature && !options->humidity);
 }
 
 void TestBoardOptions::rejectsBadCommandLines_data()
@@ -57,6 +77,10 @@ void TestBoardOptions::rejectsBadCommandLines_data()
         << QStringList{"--listen", "1", "--version", "1"} << "--version";
     QTest::newRow("negative delay") << QStringList{"--listen", "1", "--late", "-5"} << "--late";
     QTest::newRow("unknown option") << QStringList{"--listen", "1", "--fast"} << "fast";
+    QTest::newRow("temperature not a number")
+        << QStringList{"--listen", "1", "--temperature", "warm"} << "--temperature";
+    QTest::newRow("humidity not finite")
+        << QStringList{"--listen", "1", "--humidity", "inf"} << "--humidity";
     QTest::newRow("stray argument") << QStringList{"--listen", "1", "extra"} << "extra";
 }
 

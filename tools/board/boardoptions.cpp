@@ -1,6 +1,7 @@
 #include "boardoptions.h"
 
 #include <QCommandLineParser>
+#include <cmath>
 
 namespace {
 
@@ -23,6 +24,7 @@ QString BoardOptions::usage()
         "                    [--version MAJ.MIN] [--no-answer] [--bad-bcc] [--refuse]\n"
         "                    [--late MS] [--drop-after N] [--wrong-echo]\n"
         "                    [--monitor-interval MS] [--dump-dir DIR]\n"
+        "                    [--temperature C] [--humidity PCT]\n"
         "A stand-in for the LED board. Prints one line per command frame received.\n"
         "  --listen PORT          wait for the program on this TCP port (its link mode 1)\n"
         "  --connect HOST:PORT    connect to the program, retrying every second (mode 2)\n"
@@ -35,7 +37,11 @@ QString BoardOptions::usage()
         "  --drop-after N         close the link after every N frames\n"
         "  --wrong-echo           echo a wrong byte at offset 11\n"
         "  --monitor-interval MS  send a monitor message every MS ms, cycling the stored schedule\n"
-        "  --dump-dir DIR         write each picture received as DIR/picture-NN.png\n");
+        "  --dump-dir DIR         write each picture received as DIR/picture-NN.png, and what\n"
+        "                         the board shows (live fields drawn) as DIR/shown.png after\n"
+        "                         each monitor message\n"
+        "  --temperature C        the temperature sensor 1 reads (cell 41)\n"
+        "  --humidity PCT         the humidity sensor 1 reads (cell 42)\n");
 }
 
 std::optional<BoardOptions> BoardOptions::parse(const QStringList& arguments, QString* error)
@@ -50,9 +56,10 @@ std::optional<BoardOptions> BoardOptions::parse(const QStringList& arguments, QS
         noAnswer("no-answer"), badBcc("bad-bcc"), refuse("refuse"), late("late", {}, "MS"),
         dropAfter("drop-after", {}, "N"), wrongEcho("wrong-echo"),
         monitor("monitor-interval", {}, "MS"), dumpDir("dump-dir", {}, "DIR"),
+        temperature("temperature", {}, "C"), humidity("humidity", {}, "PCT"),
         help(QStringList{"h", "help"});
     parser.addOptions({listen, connectTo, serial, baud, version, noAnswer, badBcc, refuse, late,
-                       dropAfter, wrongEcho, monitor, dumpDir, help});
+                       dropAfter, wrongEcho, monitor, dumpDir, temperature, humidity, help});
     if (!parser.parse(arguments))
         return fail(parser.errorText() + "\n" + usage());
     if (parser.isSet(help))
@@ -118,5 +125,22 @@ std::optional<BoardOptions> BoardOptions::parse(const QStringList& arguments, QS
     options.faults.refuse = parser.isSet(refuse);
     options.faults.wrongEcho = parser.isSet(wrongEcho);
     options.dumpDir = parser.value(dumpDir);
+    const auto reading = [&](const QCommandLineOption& option, const char* name,
+                             std::optional<float>* out) -> bool {
+        if (!parser.isSet(option))
+            return true;
+        bool ok = false;
+        const float value = parser.value(option).toFloat(&ok);
+        if (!ok || !std::isfinite(value)) {
+            *error = QStringLiteral("--%1 needs a number, not %2")
+                         .arg(QLatin1String(name), parser.value(option));
+            return false;
+        }
+        *out = value;
+        return true;
+    };
+    if (!reading(temperature, "temperature", &options.temperature) ||
+        !reading(humidity, "humidity", &options.humidity))
+        return std::nullopt;
     return options;
 }

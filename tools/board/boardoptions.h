@@ -26,6 +26,8 @@ struct BoardOptions
     BoardFaults faults;
     int monitorIntervalMs = 0; // 0: no monitor messages
     QString dumpDir;
+    std::optional<float> temperature; // what sensor 1 reads; unset: 0
+    std::optional<float> humidity;
 
     static QString usage();
     // arguments include the program name first, as QCoreApplication::arguments() gives them.
