@@ -30,6 +30,11 @@ AppCore::AppCore(const QString& home, QObject* parent)
             [this] { m_comm.setConWaitVisible(true); });
     connect(m_serial.get(), &TCompComm::portLost, m_watcher.get(), &SerialDeviceWatcher::noteLost);
 
+    m_settings.setLinkReopener([this](const BoardConfig& before) { ApplyLinkChange(before); });
+    m_settings.setFontSheet(&m_fontSheet);
+    // Data screen previews draw with the saved font from now on.
+    connect(&m_settings, &BoardSettings::fontSlotSaved, this,
+            [this](int slot) { LoadFontImage(slot - 1); });
     m_imageCommand.setLineSource(m_schedules.lineSource());
     m_imageCommand.attach(m_comm);
     // The board confirmed a transmitted schedule. Runs inside the tick, so a failure goes to
@@ -102,6 +107,7 @@ void AppCore::loadSchedules()
     // schedule; a missing file gives an empty schedule.
     m_schedules.setFolders(m_paths.Sch, m_paths.Info);
     m_imageCommand.setFolders({m_paths.Data, m_paths.Item, m_paths.Font});
+    m_settings.setFolders(m_paths.Info, m_paths.Font);
     m_schedules.startUp();
 }
 
@@ -166,6 +172,30 @@ void AppCore::OpenLink()
             break;
         }
     });
+}
+
+void AppCore::ApplyLinkChange(const BoardConfig& before)
+{
+    // Before the first activation the link opens later with the new settings anyway.
+    if (!m_linkOpened)
+        return;
+    switch (m_config.TxMode) {
+    case 0:
+        if (m_config.ComPort != before.ComPort || m_config.ComSpeed != before.ComSpeed ||
+            m_config.ComDevice != before.ComDevice)
+            m_serial->ReopenLink();
+        break;
+    case 1:
+        if (m_config.IP != before.IP || m_config.Port != before.Port)
+            m_socket->Drop();
+        break;
+    case 2:
+        if (m_config.Port != before.Port)
+            m_server->Relisten(m_config.Port);
+        break;
+    default:
+        break;
+    }
 }
 
 void AppCore::StartTick()

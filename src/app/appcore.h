@@ -9,6 +9,7 @@
 #include "schedule/scheduleeditor.h"
 #include "schedule/schedulestore.h"
 #include "schedule/scheduletransfer.h"
+#include "settings/boardsettings.h"
 
 #include <QImage>
 #include <QObject>
@@ -67,6 +68,12 @@ public:
     // Stops the tick first so that no tick runs against a half-closed link.
     void FormDestroy();
 
+    // After the settings page changed the link settings (before: the record as it was): mode 0
+    // reopens the serial port when ComPort, ComSpeed or ComDevice differ; mode 1 drops the
+    // client connection when IP or Port differ, and the client connects again by itself to the
+    // new address; mode 2 listens again when Port differs. Nothing happens before OpenLink.
+    void ApplyLinkChange(const BoardConfig& before);
+
     // The device-change handler's step: closes the serial port, if open, and keeps it closed.
     void CloseSerialPort();
 
@@ -84,6 +91,8 @@ public:
     ScheduleEditor& scheduleEditor() { return m_scheduleEditor; }
     // Schedule transmissions: per-row state and the count of confirmed entries.
     ScheduleTransfer& scheduleTransfer() { return m_scheduleTransfer; }
+    // The settings tab's model.
+    BoardSettings& settings() { return m_settings; }
     // The "A" command and the picture being sent (imgTx).
     ImageCommand& imageCommand() { return m_imageCommand; }
 
@@ -136,6 +145,7 @@ private:
     ScheduleEditor m_scheduleEditor{m_schedules};
     ScheduleTransfer m_scheduleTransfer{m_comm};
     ImageCommand m_imageCommand{m_config};
+    BoardSettings m_settings{m_config, m_comm};
     std::unique_ptr<TCompSocket> m_socket;
     std::unique_ptr<TCompServer> m_server;
     std::unique_ptr<TCompComm> m_serial;

@@ -5,6 +5,7 @@
 #include "app/workspace.h"
 #include "ui/koreandesktop.h"
 #include "ui/scheduletab.h"
+#include "ui/settingstab.h"
 #include "ui/tfrmeditor.h"
 #include "ui/tfrmmain.h"
 #include "ui/tfrmmem.h"
@@ -12,6 +13,7 @@
 #include "ui/widgetdialogs.h"
 
 #include <QApplication>
+#include <QTabWidget>
 #include <QTimer>
 #include <exception>
 
@@ -19,10 +21,31 @@ namespace {
 
 // Debug aid for the documentation: "--screenshot FILE" saves the main window, once set up, as
 // an image and quits without the close question. The program takes no other arguments.
-QString screenshotFile(const QStringList& arguments)
+QString screenshotFile(const QStringList& arguments,
+                       const QString& option = QStringLiteral("--screenshot"))
 {
-    const qsizetype at = arguments.indexOf(QStringLiteral("--screenshot"));
+    const qsizetype at = arguments.indexOf(option);
     return at > 0 && at + 1 < arguments.size() ? arguments.at(at + 1) : QString();
+}
+
+// "--settings-screenshots FOLDER": the settings tab as set up (settings.png), then with the
+// sensor check running against the board (settings-sensor-check.png), then quits.
+void scheduleSettingsScreenshots(TfrmMain& window, const QString& folder)
+{
+    const auto save = [&window, folder](const QString& name) {
+        if (!window.grab().save(folder + QLatin1Char('/') + name))
+            qWarning("Cannot write the screenshot %s", qPrintable(name));
+    };
+    QTimer::singleShot(800, &window, [&window, save] {
+        window.pgMain()->setCurrentWidget(window.settingsTab());
+        save(QStringLiteral("settings.png"));
+        window.core().settings().SensorCheckClick(371);
+    });
+    // The client link sends its first entry five seconds after start; the first reads follow.
+    QTimer::singleShot(7000, &window, [save] {
+        save(QStringLiteral("settings-sensor-check.png"));
+        QApplication::exit(0);
+    });
 }
 
 void scheduleScreenshot(TfrmMain& window, const QString& file)
@@ -68,12 +91,19 @@ int main(int argc, char* argv[])
         frmMain.scheduleTab()->setEditorWindow(&frmEditor);
         TfrmSpecial frmSpecial;
         TfrmMem frmMem(core);
+        // "메모리 읽기" shows the viewer without closing anything.
+        QObject::connect(frmMain.settingsTab(), &SettingsTab::memoryViewerRequested, &frmMem,
+                         [&frmMem, &frmMain] { frmMem.showCentred(&frmMain); });
         // The loop ends with the main window, even while another window is open. exit, not quit:
         // quit would ask every window to close again.
         QObject::connect(&frmMain, &TfrmMain::closed, &app, [] { QApplication::exit(0); });
         frmMain.show();
         if (const QString file = screenshotFile(QApplication::arguments()); !file.isEmpty())
             scheduleScreenshot(frmMain, file);
+        const QString settingsFolder =
+            screenshotFile(QApplication::arguments(), QStringLiteral("--settings-screenshots"));
+        if (!settingsFolder.isEmpty())
+            scheduleSettingsScreenshots(frmMain, settingsFolder);
         QApplication::exec();
         dialogs.setParentWidget(nullptr);
     } catch (const std::exception& e) {

@@ -79,7 +79,9 @@ public:
     bool isConWaitVisible() const { return m_conWaitVisible; }
     void setConWaitVisible(bool visible);
 
-    // The sensor check poll: while on, "r,54,6" (for sensor 1) is queued once a second.
+    // The sensor check poll: while on, "r,54,6" (for sensor 1) is queued once a second, but
+    // never while the last one still waits in lstTx. The check stops when the link goes down
+    // (sensorCheckStopped), so that no reads pile up for a board that cannot answer.
     void setSensorCheck(bool on, int sensor = 1);
     bool isSensorCheckOn() const { return m_sensorCheckOn; }
 
@@ -135,6 +137,8 @@ signals:
     void sensorCheckTextsChanged();
     // One entry moved on (see EntryOutcome). Entries of both queues are reported.
     void entryOutcome(const QString& entry, EntryOutcome outcome);
+    // The tick stopped a running sensor check because the link went down.
+    void sensorCheckStopped();
 
 private:
     void takeNextEntry();

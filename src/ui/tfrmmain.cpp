@@ -74,6 +74,7 @@ TfrmMain::TfrmMain(AppCore& core, Dialogs& dialogs, QWidget* parent)
     connect(&core.imageCommand(), &ImageCommand::imgTxChanged, m_statusArea->imgTx(),
             &ImageView::setImage);
     core.schedules().setDialogs(&m_dialogs);
+    core.settings().setDialogs(&m_dialogs);
     // The monitor shows the item the board reports, data screens with their live fields.
     connect(&core.monitor(), &BoardMonitor::changed, this, [this] {
         const BoardMonitor& monitor = m_core.monitor();
@@ -139,9 +140,9 @@ void TfrmMain::FormActivate()
         return;
     m_firstActivation = false;
     InitMainWindow();
-    // The data screen editors (reset and read screen 1) and the settings page (ShowSettings)
-    // are filled here by their tabs.
+    // The data screen editors (reset and read screen 1) are filled here by their tabs.
     m_scheduleTab->fillOnActivation();
+    m_settingsTab->ShowSettings();
     m_core.OpenLink();
     m_core.StartTick();
 }
@@ -159,6 +160,8 @@ void TfrmMain::InitMainWindow()
     m_statusArea->imgTx()->setGeometry(QRect(QPoint(7, 27), BoardSize));
     m_statusArea->imgTx()->setBlank(BoardSize);
 
+    // The level and width items, the hidden sensor check panel, the first pages.
+    m_settingsTab->InitPage();
     m_pgMain->setCurrentIndex(0);
 
     for (int panel = 0; panel <= 2; ++panel)

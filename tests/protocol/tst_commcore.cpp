@@ -1,5 +1,6 @@
 #include "testlink.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 // The queues and the tick: what is sent when, and what an answer, an error or silence does.
@@ -21,6 +22,7 @@ private slots:
     void logKeepsAtMost51Lines();
     void sensorCheckPollsOncePerSecond();
     void outcomesNameEachEntry();
+    void sensorCheckStopsWhenTheLinkGoesDown();
 };
 
 namespace {
@@ -329,12 +331,36 @@ void TstCommCore::sensorCheckPollsOncePerSecond()
     QCOMPARE(polls(), 0);
     board.tick();
     QCOMPARE(polls(), 1);
+    // A board that is slow to answer does not collect a pile of reads: one waits at a time.
     board.tick(20);
-    QCOMPARE(polls(), 3);
+    QCOMPARE(polls(), 1);
+    board.core.EnqueueCommand(QStringLiteral("T,0,시간"));
+    board.core.txModel()->removeRows(0, 1);
+    board.tick(10);
+    QCOMPARE(board.core.txEntries(),
+             (QStringList{QStringLiteral("T,0,시간"), QStringLiteral("r,54,6")}));
 
     board.core.setSensorCheck(false);
     board.tick(10);
-    QCOMPARE(polls(), 3);
+    QCOMPARE(polls(), 1);
+}
+
+void TstCommCore::sensorCheckStopsWhenTheLinkGoesDown()
+{
+    ClockedCore board;
+    board.core.setSensorCheck(true);
+    QSignalSpy stopped(&board.core, &CommCore::sensorCheckStopped);
+    board.tick(5);
+    QVERIFY(board.core.isSensorCheckOn());
+
+    board.link.ready = false;
+    board.tick();
+    QVERIFY(!board.core.isSensorCheckOn());
+    QCOMPARE(stopped.size(), 1);
+    QVERIFY(board.core.logLines().value(0).endsWith(QStringLiteral("센서 점검 중지")));
+    board.tick(20);
+    QVERIFY(board.core.txEntries().isEmpty());
+    QCOMPARE(stopped.size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TstCommCore)
