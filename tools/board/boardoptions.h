@@ -24,11 +24,15 @@ struct BoardOptions
     int versionMajor = VirtualBoard::DefaultVersionMajor;
     int versionMinor = VirtualBoard::DefaultVersionMinor;
     BoardFaults faults;
-    int monitorIntervalMs = 0; // 0: no monitor messages
+    int monitorIntervalMs = -1; // -1: no monitor messages; 0: on changes only
+    bool window = false;
+    int zoom = 4; // window pixels per board pixel
     QString dumpDir;
 
     static QString usage();
     // arguments include the program name first, as QCoreApplication::arguments() gives them.
     // Fails with the reason in error; "--help" fails with the usage text.
     static std::optional<BoardOptions> parse(const QStringList& arguments, QString* error);
+    // Whether the arguments ask for a window: decided before the application object exists.
+    static bool wantsWindow(int argc, char* argv[]);
 };

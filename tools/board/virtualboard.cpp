@@ -372,13 +372,14 @@ void VirtualBoard::setHumidity(int sensor, float value)
         m_memory.setValue(42 + 20 * (sensor - 1), value);
 }
 
-void VirtualBoard::sendMonitor(int item, bool lit)
+void VirtualBoard::sendMonitor(int item, int level)
 {
     // Offset 7 the item shown, offsets 21 and 22 two ASCII digits, "00" when dark.
+    level = std::clamp(level, 0, 99);
     QByteArray data(16, '\0');
     data[0] = char(item);
-    data[14] = '0';
-    data[15] = lit ? '1' : '0';
+    data[14] = char('0' + level / 10);
+    data[15] = char('0' + level % 10);
     emit send(BoardFrames::answer('m', data));
 }
 
@@ -390,7 +391,7 @@ void VirtualBoard::startMonitorCycle(int intervalMs)
 void VirtualBoard::cycleMonitor()
 {
     if (m_storedSchedule.isEmpty()) {
-        sendMonitor(0, false);
+        sendMonitor(0, 0);
         return;
     }
     m_monitorIndex %= int(m_storedSchedule.size());

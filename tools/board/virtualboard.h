@@ -118,8 +118,9 @@ public:
     QList<BoardField> displayFields(int screen) const { return m_fields.value(screen); }
     bool hasDisplayFields(int screen) const { return m_fields.contains(screen); }
 
-    // Sends one monitor message "m": the schedule item shown, or dark.
-    void sendMonitor(int item, bool lit = true);
+    // Sends one monitor message "m": the schedule item shown and the brightness level as two
+    // digits, "00" when dark.
+    void sendMonitor(int item, int level = 1);
     // Every intervalMs, a monitor message for the next item of the stored schedule (dark while
     // none is stored).
     void startMonitorCycle(int intervalMs);
