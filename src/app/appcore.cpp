@@ -1,9 +1,15 @@
 #include "app/appcore.h"
 
+#include "app/boardmonitor.h"
+#include "datascreens/datascreenfiles.h"
+#include "datascreens/datascreenrenderer.h"
+#include "datascreens/displaycoordinates.h"
 #include "link/serialdevicewatcher.h"
 #include "link/tcompcomm.h"
 #include "link/tcompserver.h"
 #include "link/tcompsocket.h"
+#include "protocol/framecodec.h"
+#include "protocol/memoryviewer.h"
 #include "protocol/threadmain.h"
 
 #include <QDir>
@@ -33,6 +39,22 @@ AppCore::AppCore(const QString& home, QObject* parent)
         if (!m_schedules.CommitSentSchedule(&error))
             m_comm.AddLog(error);
     });
+    // "d": the display coordinates of the screen the entry names, as held in memory. A number
+    // outside 1 to 9 names no screen and is dropped with its log line.
+    m_comm.setEncoder('d', [this](ChannelState& channel, QString* logText) {
+        channel.cmdLetter = 'd';
+        const int screen = channel.cmdNumber;
+        if (screen < 1 || screen > DataScreen::Count) {
+            if (logText)
+                *logText = QStringLiteral("표출 정보 : 화면 번호 ERROR (%1)").arg(screen);
+            return false;
+        }
+        return FrameCodec::setPayload(
+            channel, EncodeDisplayCoordinates(screen, m_dataScreens.fields(screen - 1)));
+    });
+    m_monitor =
+        std::make_unique<BoardMonitor>(m_comm, m_schedules, m_dataScreens, m_digitFonts, m_paths);
+    m_memoryViewer = std::make_unique<MemoryViewer>(m_comm);
 }
 
 AppCore::~AppCore()
@@ -85,7 +107,24 @@ void AppCore::loadSchedules()
 
 void AppCore::loadDataScreens()
 {
-    // Reads the display-field files of screens 1 to 9. Filled in with the data screen files.
+    m_dataScreens.setItemFolder(m_paths.Item);
+    m_dataScreens.readAllDisplayFields();
+    m_digitFonts = LoadDigitFonts(m_paths.Font, m_config.Fonts);
+}
+
+bool AppCore::LoadFontImage(int slot, QString* error)
+{
+    if (slot < 0 || slot >= int(m_digitFonts.size()))
+        return false;
+    m_digitFonts[size_t(slot)] = DigitFont::load(m_paths.Font, m_config.Fonts[size_t(slot)], error);
+    return m_digitFonts[size_t(slot)].isUsable();
+}
+
+void AppCore::RenderDataScreen(int screen, QImage& target) const
+{
+    ::RenderDataScreen(target, DataScreenFiles::renderedBackgroundPath(m_paths.Item, screen),
+                       m_dataScreens.fields(screen),
+                       LiveValues::fromConfig(m_config, m_comm.now().time()), m_digitFonts);
 }
 
 void AppCore::createWorkBitmaps()

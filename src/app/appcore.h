@@ -1,7 +1,9 @@
 #pragma once
 
-#include "core/boardconfig.h"
 #include "app/workspace.h"
+#include "core/boardconfig.h"
+#include "datascreens/datascreens.h"
+#include "datascreens/digitfont.h"
 #include "protocol/commcore.h"
 #include "protocol/imagecommand.h"
 #include "schedule/schedulestore.h"
@@ -13,6 +15,8 @@
 #include <memory>
 
 class BoardLink;
+class BoardMonitor;
+class MemoryViewer;
 class SerialDeviceWatcher;
 class TCompComm;
 class TCompServer;
@@ -86,8 +90,25 @@ public:
     // Reports removed serial ports (any port, any mode); also told when the open port fails.
     SerialDeviceWatcher& serialWatcher() { return *m_watcher; }
 
+    // The display fields of the nine screens, the background last read and the editors'
+    // working copies; the "d" entries send the fields held here.
+    DataScreens& dataScreens() { return m_dataScreens; }
+    // The five digit fonts as loaded from the Font folder; every data screen picture is drawn
+    // with these.
+    const DigitFonts& digitFonts() const { return m_digitFonts; }
+    // Loads font slot 0 to 4 again from the Font folder (after its image or size changed);
+    // false with the reason when the slot cannot draw (no name, file missing or unreadable).
+    bool LoadFontImage(int slot, QString* error = nullptr);
+    // Draws data screen 0 to 8 into target: its rendered background from the Item folder (black
+    // when missing) with its live fields, from the values last read from the board and the
+    // computer's clock. The one call for every preview of a data screen.
+    void RenderDataScreen(int screen, QImage& target) const;
+    // The board monitor and the memory viewer's state, for the window to show.
+    BoardMonitor& monitor() { return *m_monitor; }
+    MemoryViewer& memoryViewer() { return *m_memoryViewer; }
+
     // Work bitmaps of the digit-font rendering; null images before FormCreate and after
-    // FormDestroy.
+    // FormDestroy. Drawing itself needs neither (see digitFonts()).
     QImage& glyphCell() { return m_glyphCell; }
     QImage& fontSheet() { return m_fontSheet; }
 
@@ -97,8 +118,7 @@ private:
     // The schedule being edited (CurrentSchFile from Sch) and the sent schedule (Info/tx.sch);
     // filled in with the schedule model.
     void loadSchedules();
-    // The display fields of data screens 1 to 9, in that order; filled in with the data
-    // screen files.
+    // The display fields of data screens 1 to 9, in that order, and the five digit fonts.
     void loadDataScreens();
     void createWorkBitmaps();
 
@@ -117,4 +137,8 @@ private:
     QImage m_fontSheet;
     QList<StepError> m_errors;
     bool m_linkOpened = false;
+    DataScreens m_dataScreens;
+    DigitFonts m_digitFonts;
+    std::unique_ptr<BoardMonitor> m_monitor;
+    std::unique_ptr<MemoryViewer> m_memoryViewer;
 };

@@ -4,6 +4,7 @@
 #include "link/boardlink.h"
 #include "protocol/controlcommands.h"
 #include "protocol/framecodec.h"
+#include "protocol/memorycommands.h"
 
 namespace {
 // Entries the store command of the data queue ("S,4") answers for.
@@ -44,6 +45,20 @@ void CommCore::registerControlEncoders()
     setEncoder('S', encodeWith('S', [](const ChannelState& ch) {
                    return EncodeClearOrStore(ch.cmdNumber);
                }));
+    setEncoder('r', encodeWith('r', [](const ChannelState& ch) {
+                   return EncodeMemoryRead(ch.cmdNumber, ch.cmdLabel);
+               }));
+    // A number that names no counter or sensor is dropped after its log line; left in the
+    // queue it would be offered again on every tick.
+    setEncoder('w', [this](ChannelState& channel, QString* logText) {
+        channel.cmdLetter = 'w';
+        const std::optional<QByteArray> payload = fnTxMemoryInfo(m_config, channel.cmdNumber);
+        if (payload && FrameCodec::setPayload(channel, *payload))
+            return true;
+        if (logText)
+            *logText = QStringLiteral("fnTxMemoryInfo : ERROR");
+        return false;
+    });
 }
 
 void CommCore::setClock(Clock clock)

@@ -1,0 +1,93 @@
+#include "datascreens/digitfont.h"
+
+#include "protocol/picturefile.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <algorithm>
+#include <cstring>
+
+namespace {
+constexpr char GlyphTable[DigitFont::CellCount + 1] = "0123456789:.-/ap";
+
+bool isLit(QRgb pixel)
+{
+    return (pixel & 0x00FFFFFFu) == 0x00FFFFFFu;
+}
+} // namespace
+
+DigitFont::DigitFont(const QImage& sheet, int widthBytes, int height, int gap)
+    : m_widthBytes(widthBytes), m_height(height), m_gap(gap)
+{
+    if (sheet.isNull() || widthBytes < 1 || widthBytes > MaxWidthBytes || height < 1 ||
+        height > MaxHeight)
+        return;
+    m_sheet = sheet.convertToFormat(QImage::Format_RGB32);
+}
+
+DigitFont DigitFont::load(const QString& fontFolder, const FontSlot& slot, QString* error)
+{
+    const QString name = QFileInfo(QString(slot.Image).replace(u'\\', u'/')).fileName();
+    const auto fail = [error](const QString& why) {
+        if (error)
+            *error = why;
+        return DigitFont();
+    };
+    if (name.isEmpty())
+        return fail(QStringLiteral("no font image"));
+    const PictureFile::Loaded loaded = PictureFile::load(QDir(fontFolder).filePath(name));
+    if (!loaded.ok())
+        return fail(loaded.error.isEmpty() ? QStringLiteral("cannot read %1").arg(name)
+                                           : loaded.error);
+    DigitFont font(loaded.image, slot.Width, slot.Height, slot.Gap);
+    if (!font.isUsable())
+        return fail(QStringLiteral("bad glyph size %1 x %2").arg(slot.Width).arg(slot.Height));
+    return font;
+}
+
+int DigitFont::glyphCell(char c)
+{
+    const void* found = c ? std::memchr(GlyphTable, c, CellCount) : nullptr;
+    return found ? int(static_cast<const char*>(found) - GlyphTable) : -1;
+}
+
+QImage DigitFont::cutGlyph(int cell, ColorCode color) const
+{
+    if (!isUsable() || cell < 0 || cell >= CellCount)
+        return {};
+    QImage glyph(cellWidth(), cellHeight(), QImage::Format_ARGB32);
+    glyph.fill(Qt::transparent);
+    drawGlyph(glyph, cell, ColorCodes::toRgb(color), 0, 0);
+    return glyph;
+}
+
+void DigitFont::drawGlyph(QImage& target, int cell, QRgb rgb, int x, int y) const
+{
+    if (!isUsable() || cell < 0 || cell >= CellCount)
+        return;
+    const int w = cellWidth();
+    if (target.depth() != 32 || qint64(x) >= target.width() || qint64(y) >= target.height() ||
+        qint64(x) + w <= 0 || qint64(y) + m_height <= 0)
+        return;
+    const int left = cell * w; // at most 15 × 512: no overflow
+    // The part of the cell that lies both on the sheet and, shifted by (x, y), on the target.
+    const int cx0 = std::max({0, -x});
+    const int cx1 = std::min({w, m_sheet.width() - left, target.width() - x});
+    const int cy0 = std::max(0, -y);
+    const int cy1 = std::min({m_height, m_sheet.height(), target.height() - y});
+    for (int cy = cy0; cy < cy1; ++cy) {
+        const auto* src = reinterpret_cast<const QRgb*>(m_sheet.constScanLine(cy)) + left;
+        auto* dst = reinterpret_cast<QRgb*>(target.scanLine(y + cy)) + x;
+        for (int cx = cx0; cx < cx1; ++cx)
+            if (isLit(src[cx]))
+                dst[cx] = rgb;
+    }
+}
+
+DigitFonts LoadDigitFonts(const QString& fontFolder, const std::array<FontSlot, 5>& fontSlots)
+{
+    DigitFonts fonts;
+    for (size_t i = 0; i < fontSlots.size(); ++i)
+        fonts[i] = DigitFont::load(fontFolder, fontSlots[i]);
+    return fonts;
+}
