@@ -1,6 +1,7 @@
 #include "boardbrightness.h"
 #include "boardeffects.h"
 #include "boardframes.h"
+#include "boardpayloads.h"
 #include "boardplayback.h"
 #include "boardshow.h"
 #include "virtualboard.h"
@@ -39,36 +40,6 @@ QList<PlaybackItem> threeItems()
     return {item(1, 1, 2, 10, picture(qRgb(255, 0, 0), 0)),
             item(2, 0, 7, 20, picture(qRgb(0, 255, 0), 100)),
             item(4, 13, 4, 5, picture(qRgb(255, 255, 0), 200))};
-}
-
-// An "A" payload of a schedule item with the given header bytes 7 to 13, from image.
-QByteArray payload(int number, const QImage& image, QByteArray headerTail)
-{
-    QByteArray bytes = QByteArray::fromHex("0000 00FF FF20 06");
-    bytes[0] = char(number);
-    bytes.append(headerTail);
-    QByteArray red, green;
-    for (int y = 0; y < 48; ++y)
-        for (int x = 0; x < 32; ++x) {
-            char r = 0, g = 0;
-            for (int bit = 0; bit < 8; ++bit) {
-                const QRgb pixel = image.pixel(8 * x + bit, y);
-                if (qRed(pixel) >= 128)
-                    r = char(r | (0x80 >> bit));
-                if (qGreen(pixel) >= 128)
-                    g = char(g | (0x80 >> bit));
-            }
-            red.append(r);
-            green.append(g);
-        }
-    return bytes + red + green;
-}
-
-// Header bytes 7 to 13 of an image item: effect, speed, 0, speed, hold, 0, speed.
-QByteArray imageHeader(int effect, int speed, int hold)
-{
-    const char bytes[] = {char(effect), char(speed), 0, char(speed), char(hold), 0, char(speed)};
-    return QByteArray(bytes, sizeof bytes);
 }
 
 // The monitor messages sent: (item, the two level digits).

@@ -29,7 +29,7 @@ public:
     void setBoardClock(BoardClock clock) { m_boardClock = std::move(clock); }
     // The picture of an item at the board's time: data screens draw their live fields here.
     using LivePainter = std::function<QImage(const PlaybackItem& item, const QDateTime& boardNow)>;
-    // By default the stored picture is shown.
+    // By default data screens are drawn from the board's memory and "d" fields (BoardDataScreen).
     void setItemPainter(LivePainter painter) { m_painter = std::move(painter); }
     // 0: monitor messages only on changes.
     void setMonitorRepeatMs(int ms) { m_repeatMs = ms; }
