@@ -15,10 +15,16 @@ private slots:
 void TestBoardOptions::parsesLinksAndFaults()
 {
     QString error;
-    auto options = BoardOptions::parse({"sorvak-board", "--connect", "10.0.0.5:5000", "--version",
-                                        "2.13", "--no-answer", "--bad-bcc", "--refuse", "--late",
-                                        "700", "--drop-after", "3", "--wrong-echo",
-                                        "--monitor-interval", "250", "--dump-dir", "/tmp/d"},
+    auto options = BoardOptions::parse({"sorvak-board",  "--connect",
+                                        "10.0.0.5:5000", "--version",
+                                        "2.13",          "--no-answer",
+                                        "--bad-bcc",     "--refuse",
+                                        "--late",        "700",
+                                        "--drop-after",  "3",
+                                        "--wrong-echo",  "--monitor-interval",
+                                        "250",           "--dump-dir",
+                                        "/tmp/d",        "--window",
+                                        "--zoom",        "7"},
                                        &error);
     QVERIFY2(options, qPrintable(error));
     QCOMPARE(options->link, BoardOptions::Link::Connect);
@@ -32,6 +38,8 @@ void TestBoardOptions::parsesLinksAndFaults()
     QCOMPARE(options->faults.dropAfter, 3);
     QCOMPARE(options->monitorIntervalMs, 250);
     QCOMPARE(options->dumpDir, QStringLiteral("/tmp/d"));
+    QVERIFY(options->window);
+    QCOMPARE(options->zoom, 7);
 
     options =
         BoardOptions::parse({"sorvak-board", "--serial", "/tmp/x/a", "--baud", "19200"}, &error);
@@ -41,6 +49,14 @@ void TestBoardOptions::parsesLinksAndFaults()
     QCOMPARE(options->baud, 19200);
     QVERIFY(!options->faults.noAnswer && options->faults.lateMs == 0);
     QCOMPARE(options->versionMajor, VirtualBoard::DefaultVersionMajor);
+    // Headless, and silent until asked for monitor messages.
+    QVERIFY(!options->window);
+    QCOMPARE(options->monitorIntervalMs, -1);
+    QCOMPARE(options->zoom, 4);
+
+    const char* args[] = {"sorvak-board", "--listen", "1", "--window"};
+    QVERIFY(BoardOptions::wantsWindow(4, const_cast<char**>(args)));
+    QVERIFY(!BoardOptions::wantsWindow(3, const_cast<char**>(args)));
 }
 
 void TestBoardOptions::rejectsBadCommandLines_data()
@@ -56,6 +72,8 @@ void TestBoardOptions::rejectsBadCommandLines_data()
     QTest::newRow("version without minor")
         << QStringList{"--listen", "1", "--version", "1"} << "--version";
     QTest::newRow("negative delay") << QStringList{"--listen", "1", "--late", "-5"} << "--late";
+    QTest::newRow("zoom 0") << QStringList{"--listen", "1", "--zoom", "0"} << "--zoom";
+    QTest::newRow("zoom 17") << QStringList{"--listen", "1", "--zoom", "17"} << "--zoom";
     QTest::newRow("unknown option") << QStringList{"--listen", "1", "--fast"} << "fast";
     QTest::newRow("stray argument") << QStringList{"--listen", "1", "extra"} << "extra";
 }

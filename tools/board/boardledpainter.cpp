@@ -23,11 +23,14 @@ QImage dotSprite(int cell, const QColor& color)
 
 QColor BoardLedPainter::dotColor(QRgb pixel)
 {
-    const auto mixTo = [](int unlit, int lit) { return unlit + (255 - unlit) * lit / 255; };
+    // The unlit grey fades out as the dot lights, so full red is pure red.
     const int red = qRed(pixel), green = qGreen(pixel);
-    const int strength = std::max(red, green);
-    return QColor(mixTo(Unlit.red(), red), mixTo(Unlit.green(), green),
-                  Unlit.blue() * (255 - strength) / 255);
+    const int fade = 255 - std::max(red, green);
+    const auto channel = [fade](int lit, int unlit) {
+        return std::min(255, lit + unlit * fade / 255);
+    };
+    return QColor(channel(red, Unlit.red()), channel(green, Unlit.green()),
+                  channel(0, Unlit.blue()));
 }
 
 int BoardLedPainter::zoomFor(const QSize& size, const QSize& board)

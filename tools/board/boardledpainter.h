@@ -16,7 +16,7 @@ public:
     static inline const QColor Unlit = QColor(46, 40, 40);
     static inline const QColor Background = QColor(12, 12, 12);
 
-    // The dot colour of a picture pixel: unlit grey brightening towards red, green or yellow.
+    // The dot colour of a picture pixel: unlit grey turning into red, green or yellow.
     static QColor dotColor(QRgb pixel);
     // Whole pixels per board pixel that fit size (at least 1).
     static int zoomFor(const QSize& size, const QSize& board);
