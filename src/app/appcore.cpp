@@ -131,8 +131,9 @@ void AppCore::createWorkBitmaps()
 {
     // The glyph cell is drawn transparently with black as the transparent colour; both start
     // black.
-    m_glyphCell = QImage(GlyphCellSize, GlyphCellSize, QImage::Format_RGB32);
-    m_glyphCell.fill(Qt::black);
+    // Black is the transparent colour of the glyph cell: in a QImage that is black with alpha 0.
+    m_glyphCell = QImage(GlyphCellSize, GlyphCellSize, QImage::Format_ARGB32);
+    m_glyphCell.fill(Qt::transparent);
     m_fontSheet = QImage(FontSheetWidth, FontSheetHeight, QImage::Format_RGB32);
     m_fontSheet.fill(Qt::black);
 }

@@ -1,6 +1,7 @@
 #include "ui/tfrmmain.h"
 
 #include "app/appcore.h"
+#include "app/boardmonitor.h"
 #include "core/dialogs.h"
 #include "link/serialdevicewatcher.h"
 #include "ui/backgroundtab.h"
@@ -71,6 +72,13 @@ TfrmMain::TfrmMain(AppCore& core, Dialogs& dialogs, QWidget* parent)
     connect(&core.imageCommand(), &ImageCommand::imgTxChanged, m_statusArea->imgTx(),
             &ImageView::setImage);
     core.schedules().setDialogs(&m_dialogs);
+    // The monitor shows the item the board reports, data screens with their live fields.
+    connect(&core.monitor(), &BoardMonitor::changed, this, [this] {
+        const BoardMonitor& monitor = m_core.monitor();
+        m_statusArea->imgMon()->setImage(monitor.picture());
+        m_statusArea->lblMonSchNo()->setText(monitor.schNoText());
+        m_statusArea->lblMonFunc()->setText(monitor.funcText());
+    });
 
     // Creation.
     setWindowTitle(caption());

@@ -24,7 +24,9 @@ void TestBoardOptions::parsesLinksAndFaults()
                                         "--wrong-echo",  "--monitor-interval",
                                         "250",           "--dump-dir",
                                         "/tmp/d",        "--window",
-                                        "--zoom",        "7"},
+                                        "--zoom",        "7",
+                                        "--temperature", "-5.5",
+                                        "--humidity",    "61"},
                                        &error);
     QVERIFY2(options, qPrintable(error));
     QCOMPARE(options->link, BoardOptions::Link::Connect);
@@ -40,6 +42,8 @@ void TestBoardOptions::parsesLinksAndFaults()
     QCOMPARE(options->dumpDir, QStringLiteral("/tmp/d"));
     QVERIFY(options->window);
     QCOMPARE(options->zoom, 7);
+    QCOMPARE(options->temperature, std::optional<float>(-5.5f));
+    QCOMPARE(options->humidity, std::optional<float>(61.0f));
 
     options =
         BoardOptions::parse({"sorvak-board", "--serial", "/tmp/x/a", "--baud", "19200"}, &error);
@@ -57,6 +61,7 @@ void TestBoardOptions::parsesLinksAndFaults()
     const char* args[] = {"sorvak-board", "--listen", "1", "--window"};
     QVERIFY(BoardOptions::wantsWindow(4, const_cast<char**>(args)));
     QVERIFY(!BoardOptions::wantsWindow(3, const_cast<char**>(args)));
+    QVERIFY(!options->temperature && !options->humidity);
 }
 
 void TestBoardOptions::rejectsBadCommandLines_data()
@@ -75,6 +80,10 @@ void TestBoardOptions::rejectsBadCommandLines_data()
     QTest::newRow("zoom 0") << QStringList{"--listen", "1", "--zoom", "0"} << "--zoom";
     QTest::newRow("zoom 17") << QStringList{"--listen", "1", "--zoom", "17"} << "--zoom";
     QTest::newRow("unknown option") << QStringList{"--listen", "1", "--fast"} << "fast";
+    QTest::newRow("temperature not a number")
+        << QStringList{"--listen", "1", "--temperature", "warm"} << "--temperature";
+    QTest::newRow("humidity not finite")
+        << QStringList{"--listen", "1", "--humidity", "inf"} << "--humidity";
     QTest::newRow("stray argument") << QStringList{"--listen", "1", "extra"} << "extra";
 }
 

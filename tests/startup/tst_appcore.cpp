@@ -62,6 +62,7 @@ class TestAppCore : public QObject
 private slots:
     void firstStartInEmptyFolder();
     void schedulesLoadAtCreation();
+    void dataScreensLoadAtCreation();
     void serialLink_data();
     void serialLink();
     void clientLinkConnectsAndDrops();
@@ -116,6 +117,37 @@ void TestAppCore::schedulesLoadAtCreation()
     QCOMPARE(core.schedules().WorkingSchedule().at(2).File, QStringLiteral("monday.bmp"));
     QVERIFY(core.schedules().WorkingSchedule().at(1).isEmpty());
     QCOMPARE(core.schedules().SentSchedule().at(1).File, QStringLiteral("sent.bmp"));
+    core.FormDestroy();
+}
+
+void TestAppCore::dataScreensLoadAtCreation()
+{
+    // The display fields of all nine screens and the digit fonts of the configuration.
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath(QStringLiteral("Item"));
+    writeSystem(dir.path(), "[Font_1]\r\nImage=missing.bmp\r\n");
+    for (int screen = 1; screen <= 9; ++screen) {
+        QFile file(dir.filePath(QStringLiteral("Item/데이타_%1_str.ini").arg(screen)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral("[Element_17]\r\nUse=1\r\nX=%1\r\n").arg(screen).toLatin1());
+    }
+    AppCore core(dir.path());
+    core.FormCreate();
+    QVERIFY(core.errors().isEmpty());
+    for (int screen = 0; screen < 9; ++screen) {
+        QVERIFY(core.dataScreens().fields(screen)[16].Use);
+        QCOMPARE(core.dataScreens().fields(screen)[16].X, screen + 1);
+    }
+    QVERIFY(!core.digitFonts()[0].isUsable());
+    QString error;
+    QVERIFY(!core.LoadFontImage(0, &error));
+    QVERIFY(!error.isEmpty());
+    QVERIFY(!core.LoadFontImage(5));
+    // No rendered background: the preview is black at the board's size.
+    QImage preview;
+    core.RenderDataScreen(0, preview);
+    QCOMPARE(preview.size(), QSize(256, 48));
+    QVERIFY(allBlack(preview));
     core.FormDestroy();
 }
 

@@ -1,6 +1,7 @@
 #include "boardoptions.h"
 
 #include <QCommandLineParser>
+#include <cmath>
 
 namespace {
 
@@ -23,6 +24,7 @@ QString BoardOptions::usage()
         "                    [--version MAJ.MIN] [--no-answer] [--bad-bcc] [--refuse]\n"
         "                    [--late MS] [--drop-after N] [--wrong-echo]\n"
         "                    [--monitor-interval MS] [--dump-dir DIR] [--window [--zoom N]]\n"
+        "                    [--temperature C] [--humidity PCT]\n"
         "A stand-in for the LED board. Prints one line per command frame received and plays\n"
         "the stored schedule with each item's effect, speed and hold time.\n"
         "  --listen PORT          wait for the program on this TCP port (its link mode 1)\n"
@@ -37,7 +39,11 @@ QString BoardOptions::usage()
         "  --wrong-echo           echo a wrong byte at offset 11\n"
         "  --monitor-interval MS  send monitor messages: whenever the item on show or the lit\n"
         "                         state changes, and every MS ms besides (0: on changes only)\n"
-        "  --dump-dir DIR         write each picture received as DIR/picture-NN.png\n"
+        "  --dump-dir DIR         write each picture received as DIR/picture-NN.png, and what\n"
+        "                         the board shows (live fields drawn) as DIR/shown.png after\n"
+        "                         each monitor message\n"
+        "  --temperature C        the temperature sensor 1 reads (cell 41)\n"
+        "  --humidity PCT         the humidity sensor 1 reads (cell 42)\n"
         "  --window               show the board as LED dots in a window (resizable, +/- zoom)\n"
         "  --zoom N               window pixels per board pixel, 1 to 16 (default 4)\n");
 }
@@ -54,9 +60,11 @@ std::optional<BoardOptions> BoardOptions::parse(const QStringList& arguments, QS
         noAnswer("no-answer"), badBcc("bad-bcc"), refuse("refuse"), late("late", {}, "MS"),
         dropAfter("drop-after", {}, "N"), wrongEcho("wrong-echo"),
         monitor("monitor-interval", {}, "MS"), dumpDir("dump-dir", {}, "DIR"), window("window"),
-        zoom("zoom", {}, "N"), help(QStringList{"h", "help"});
+        zoom("zoom", {}, "N"), temperature("temperature", {}, "C"), humidity("humidity", {}, "PCT"),
+        help(QStringList{"h", "help"});
     parser.addOptions({listen, connectTo, serial, baud, version, noAnswer, badBcc, refuse, late,
-                       dropAfter, wrongEcho, monitor, dumpDir, window, zoom, help});
+                       dropAfter, wrongEcho, monitor, dumpDir, window, zoom, temperature, humidity,
+                       help});
     if (!parser.parse(arguments))
         return fail(parser.errorText() + "\n" + usage());
     if (parser.isSet(help))
@@ -129,6 +137,23 @@ std::optional<BoardOptions> BoardOptions::parse(const QStringList& arguments, QS
             return fail("--zoom needs a whole number from 1 to 16, not " + parser.value(zoom));
         options.zoom = *value;
     }
+    const auto reading = [&](const QCommandLineOption& option, const char* name,
+                             std::optional<float>* out) -> bool {
+        if (!parser.isSet(option))
+            return true;
+        bool ok = false;
+        const float value = parser.value(option).toFloat(&ok);
+        if (!ok || !std::isfinite(value)) {
+            *error = QStringLiteral("--%1 needs a number, not %2")
+                         .arg(QLatin1String(name), parser.value(option));
+            return false;
+        }
+        *out = value;
+        return true;
+    };
+    if (!reading(temperature, "temperature", &options.temperature) ||
+        !reading(humidity, "humidity", &options.humidity))
+        return std::nullopt;
     return options;
 }
 

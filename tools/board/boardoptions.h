@@ -28,6 +28,8 @@ struct BoardOptions
     bool window = false;
     int zoom = 4; // window pixels per board pixel
     QString dumpDir;
+    std::optional<float> temperature; // what sensor 1 reads; unset: 0
+    std::optional<float> humidity;
 
     static QString usage();
     // arguments include the program name first, as QCoreApplication::arguments() gives them.

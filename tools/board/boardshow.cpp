@@ -1,7 +1,6 @@
 #include "boardshow.h"
 
 #include "boardbrightness.h"
-#include "boarddatascreen.h"
 #include "virtualboard.h"
 
 BoardShow::BoardShow(VirtualBoard* board, QObject* parent) : QObject(parent), m_board(board)
@@ -9,9 +8,9 @@ BoardShow::BoardShow(VirtualBoard* board, QObject* parent) : QObject(parent), m_
     m_monotonic.start();
     m_clock = [this] { return m_monotonic.elapsed(); };
     m_boardClock = [board] { return board->boardTime(); };
-    auto* dataScreens = new BoardDataScreen(board, this);
-    m_painter = [dataScreens](const PlaybackItem& item, const QDateTime& boardNow) {
-        return dataScreens->render(item, boardNow);
+    m_painter = [board](const PlaybackItem& item, const QDateTime& boardNow) {
+        return item.screen > 0 ? board->drawFields(item.picture, item.screen, boardNow)
+                               : item.picture;
     };
     connect(board, &VirtualBoard::frameReceived, this, [this](const BoardFrameRecord& frame) {
         frameReceived(frame.letter, frame.number, frame.bccOk);

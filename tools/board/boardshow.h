@@ -29,7 +29,8 @@ public:
     void setBoardClock(BoardClock clock) { m_boardClock = std::move(clock); }
     // The picture of an item at the board's time: data screens draw their live fields here.
     using LivePainter = std::function<QImage(const PlaybackItem& item, const QDateTime& boardNow)>;
-    // By default data screens are drawn from the board's memory and "d" fields (BoardDataScreen).
+    // By default a data screen item is drawn with the live fields of its screen from the board's
+    // memory, fonts and "d" fields (VirtualBoard::drawFields), an image item as received.
     void setItemPainter(LivePainter painter) { m_painter = std::move(painter); }
     // 0: monitor messages only on changes.
     void setMonitorRepeatMs(int ms) { m_repeatMs = ms; }

@@ -92,6 +92,10 @@ int main(int argc, char* argv[])
     VirtualBoard board;
     board.setVersion(options->versionMajor, options->versionMinor);
     board.setFaults(options->faults);
+    if (options->temperature)
+        board.setTemperature(1, *options->temperature);
+    if (options->humidity)
+        board.setHumidity(1, *options->humidity);
     // Every frame and log line is printed and then forgotten: a board left running for days
     // (a sensor check polls once a second) must not keep them all.
     QObject::connect(&board, &VirtualBoard::frameReceived, [&board](const BoardFrameRecord& frame) {
@@ -110,6 +114,12 @@ int main(int argc, char* argv[])
                 dir.filePath(QStringLiteral("picture-%1.png").arg(item, 2, 10, QChar('0')));
             if (!board.savePicturePng(item, path))
                 printLine(stderr, "board: cannot write " + path);
+        });
+        // What the board lights, live fields drawn, after every monitor message.
+        QObject::connect(&board, &VirtualBoard::send, [&board, dir](const QByteArray& bytes) {
+            if (bytes.size() > 6 && bytes.at(6) == 'm' &&
+                !board.saveShownPng(dir.filePath(QStringLiteral("shown.png"))))
+                printLine(stderr, "board: cannot write " + dir.filePath("shown.png"));
         });
     }
 

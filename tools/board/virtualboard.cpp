@@ -1,6 +1,8 @@
 #include "virtualboard.h"
 
 #include "boardframes.h"
+#include "boardscreen.h"
+#include "datascreens/datascreenrenderer.h"
 
 #include <QtEndian>
 #include <cstring>
@@ -372,8 +374,60 @@ void VirtualBoard::setHumidity(int sensor, float value)
         m_memory.setValue(42 + 20 * (sensor - 1), value);
 }
 
+QImage VirtualBoard::renderDataScreen(int screen) const
+{
+    if (screen < 1 || screen > DataScreen::Count)
+        return {};
+    const auto background = m_pictures.constFind(40 + screen);
+    return drawFields(background != m_pictures.cend() ? background->image : QImage(), screen,
+                      boardTime());
+}
+
+QImage VirtualBoard::renderItem(int item) const
+{
+    if (item > BoardPicture::LastScheduleItem && item <= 40 + DataScreen::Count)
+        return renderDataScreen(item - 40);
+    const auto it = m_pictures.constFind(item);
+    if (item < BoardPicture::FirstItem || it == m_pictures.cend())
+        return {};
+    // Header byte 9 is 128 for an item of the data kind, byte 10 then names its screen.
+    if (std::uint8_t(it->header.at(9)) == 128)
+        return drawFields(it->image, std::uint8_t(it->header.at(10)), boardTime());
+    return it->image;
+}
+
+QImage VirtualBoard::drawFields(const QImage& background, int screen, const QDateTime& now) const
+{
+    DigitFonts fonts;
+    for (int slot = 0; slot < int(fonts.size()); ++slot) {
+        const auto font = m_pictures.constFind(50 + slot);
+        if (font != m_pictures.cend())
+            fonts[size_t(slot)] = BoardScreen::font(*font);
+    }
+    QImage target;
+    RenderDataScreen(target, background, BoardScreen::displayFields(m_fields.value(screen)),
+                     BoardScreen::liveValues(m_memory, now), fonts);
+    return target;
+}
+
+QImage VirtualBoard::renderShown() const
+{
+    QImage shown = m_shownItem > 0 ? renderItem(m_shownItem) : QImage();
+    if (shown.isNull()) {
+        shown = QImage(DataScreen::BoardWidth, DataScreen::BoardHeight, QImage::Format_RGB32);
+        shown.fill(Qt::black);
+    }
+    return shown;
+}
+
+bool VirtualBoard::saveShownPng(const QString& path) const
+{
+    return renderShown().save(path, "PNG");
+}
+
 void VirtualBoard::sendMonitor(int item, int level)
 {
+    m_shownItem = level > 0 ? item : 0;
     // Offset 7 the item shown, offsets 21 and 22 two ASCII digits, "00" when dark.
     level = std::clamp(level, 0, 99);
     QByteArray data(16, '\0');

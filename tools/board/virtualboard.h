@@ -118,6 +118,21 @@ public:
     QList<BoardField> displayFields(int screen) const { return m_fields.value(screen); }
     bool hasDisplayFields(int screen) const { return m_fields.contains(screen); }
 
+    // Pictures as the board lights them, live fields drawn by the program's drawing module from
+    // the board's memory, its clock and the fonts it received (items 50 to 54):
+    // data screen 1 to 9 (its background, item 40 + screen, or black, with its "d" fields);
+    // item 1 to 40 (its picture, and for an item of the data kind the fields of its screen);
+    // item 41 to 49 as the data screen it belongs to. A null image when there is nothing.
+    QImage renderDataScreen(int screen) const;
+    QImage renderItem(int item) const;
+    // The picture of a data screen item with the fields of screen drawn for the board time now.
+    QImage drawFields(const QImage& background, int screen, const QDateTime& now) const;
+    // The item of the last monitor message, 0 while dark; its picture, black while dark.
+    int shownItem() const { return m_shownItem; }
+    QImage renderShown() const;
+    // Writes renderShown() as a PNG; false when writing fails.
+    bool saveShownPng(const QString& path) const;
+
     // Sends one monitor message "m": the schedule item shown and the brightness level as two
     // digits, "00" when dark.
     void sendMonitor(int item, int level = 1);
@@ -180,4 +195,5 @@ private:
 
     QTimer m_monitorTimer;
     int m_monitorIndex = 0;
+    int m_shownItem = 0;
 };

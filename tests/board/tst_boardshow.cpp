@@ -1,4 +1,3 @@
-#include "boarddatascreen.h"
 #include "boardframes.h"
 #include "boardpayloads.h"
 #include "boardshow.h"
@@ -53,42 +52,43 @@ QByteArray field(int x, int y, int font, int color, int cell, int total, int dot
 
 } // namespace
 
-class TestBoardDataScreen : public QObject
+class TestBoardShowDataScreen : public QObject
 {
     Q_OBJECT
 private slots:
     void drawsLiveFieldsFromTheBoardsMemory();
 };
 
-void TestBoardDataScreen::drawsLiveFieldsFromTheBoardsMemory()
+void TestBoardShowDataScreen::drawsLiveFieldsFromTheBoardsMemory()
 {
     VirtualBoard board;
+    BoardShow show(&board);
+    QDateTime now(QDate(2026, 12, 12), QTime(14, 7, 30));
+    show.setBoardClock([&now] { return now; });
+    qint64 ms = 0;
+    show.setClock([&ms] { return ms; });
     // Font slot 1: glyph width 1 byte, gap 9 pixels (header bytes 8 and 11).
     board.feed(
         BoardFrames::command('A', payload(50, fontSheet(), QByteArray::fromHex("00010000090005"))));
-    // Counter 2 started on 2026-12-01 with a target of 100 days; sensor 2 reads 23.5 °C.
-    board.feed(BoardFrames::command('w', QByteArray("\x0b\x04") + single(2026) + single(12) +
+    // Counter 1 started on 2026-12-01 with a target of 100 days; sensor 1 reads 23.5 °C.
+    board.feed(BoardFrames::command('w', QByteArray("\x01\x04") + single(2026) + single(12) +
                                              single(1) + single(100)));
-    board.setTemperature(2, 23.5f);
-    // Screen 4: the minute in green at (10, 5), the days of counter 2 in red at (100, 20), the
-    // temperature of sensor 2 in yellow at (200, 30), one digit after the point.
+    board.setTemperature(1, 23.5f);
+    // Screen 4: the minute in green at (10, 5), the days of counter 1 in red at (100, 20), the
+    // temperature in yellow at (200, 30), one digit after the point.
     board.feed(BoardFrames::command('d', QByteArray("\x04\x03") + field(10, 5, 1, 2, 36, 2, 0) +
-                                             field(100, 20, 1, 1, 15, 3, 0) +
-                                             field(200, 30, 1, 3, 61, 4, 1) + QByteArray(14, ' ')));
+                                             field(100, 20, 1, 1, 5, 3, 0) +
+                                             field(200, 30, 1, 3, 41, 4, 1) + QByteArray(14, ' ')));
     QImage background(256, 48, QImage::Format_RGB32);
     background.fill(Qt::black);
     background.setPixel(0, 0, qRgb(255, 0, 0));
-    // Item 3 shows data screen 4 (header byte 9 is 128, byte 10 the screen).
+    // Item 3 shows data screen 4 (header byte 9 is 128, byte 10 the screen), held 2.0 s.
     board.feed(
         BoardFrames::command('A', payload(3, background, QByteArray::fromHex("0005800414001e"))));
     board.feed(BoardFrames::command('S', "3"));
     QCOMPARE(board.badBccCount(), 0);
     QVERIFY(board.log().filter("refused").isEmpty());
 
-    const auto picture = board.picture(3);
-    QVERIFY(picture);
-    BoardDataScreen screens(&board);
-    const QDateTime now(QDate(2026, 12, 12), QTime(14, 7, 30));
     QImage expected = background;
     glyph(expected, 0, 9, 4, qRgb(0, 255, 0)); // "07"
     glyph(expected, 7, 18, 4, qRgb(0, 255, 0));
@@ -98,24 +98,20 @@ void TestBoardDataScreen::drawsLiveFieldsFromTheBoardsMemory()
     glyph(expected, 3, 199 + 9, 29, qRgb(255, 255, 0));
     glyph(expected, 11, 199 + 18, 29, qRgb(255, 255, 0));
     glyph(expected, 5, 199 + 27, 29, qRgb(255, 255, 0));
-    QCOMPARE(screens.render(PlaybackItem::fromPicture(*picture), now), expected);
+    ms = 500;
+    QCOMPARE(show.frame(), expected);
 
-    // A minute later the field follows the board's clock; a day later the counter.
-    const QImage later = screens.render(PlaybackItem::fromPicture(*picture), now.addSecs(60));
+    // While the item is held, the minute follows the board's clock ...
+    now = now.addSecs(60);
+    ms = 1500;
+    QImage later = show.frame();
     QCOMPARE(later.pixel(18 + 7, 5), Black);
     QCOMPARE(later.pixel(18 + 0, 5), qRgb(0, 255, 0)); // "08": glyph 8 lights column 0
-    const QImage tomorrow = screens.render(PlaybackItem::fromPicture(*picture), now.addDays(1));
-    QCOMPARE(tomorrow.pixel(99 + 18 + 3, 20), qRgb(255, 0, 0)); // "13"
-
-    // The show draws it the same way while the item is held.
-    BoardShow show(&board);
-    show.setBoardClock([now] { return now; });
-    qint64 ms = 0;
-    show.setClock([&ms] { return ms; });
-    board.feed(BoardFrames::command('S', "3"));
-    ms = 1000;
-    QCOMPARE(show.frame(), expected);
+    // ... and past midnight the counter counts one day more.
+    now = now.addDays(1);
+    later = show.frame();
+    QCOMPARE(later.pixel(99 + 18 + 3, 20), qRgb(255, 0, 0)); // "13"
 }
 
-QTEST_GUILESS_MAIN(TestBoardDataScreen)
-#include "tst_boarddatascreen.moc"
+QTEST_GUILESS_MAIN(TestBoardShowDataScreen)
+#include "tst_boardshow.moc"
