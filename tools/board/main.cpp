@@ -77,9 +77,17 @@ int main(int argc, char* argv[])
     const sigset_t stopSet = stopSignals();
     sigprocmask(SIG_BLOCK, &stopSet, nullptr);
     // Headless runs need no display: only the window asks for a graphical application.
+    const bool wantsWindow = BoardOptions::wantsWindow(argc, argv);
+    if (wantsWindow && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        printLine(stderr, QStringLiteral("board: --window needs a display (DISPLAY or "
+                                         "WAYLAND_DISPLAY), or QT_QPA_PLATFORM=offscreen"));
+        return 2;
+    }
     const std::unique_ptr<QCoreApplication> application =
-        BoardOptions::wantsWindow(argc, argv) ? std::make_unique<QGuiApplication>(argc, argv)
-                                              : std::make_unique<QCoreApplication>(argc, argv);
+        wantsWindow ? std::make_unique<QGuiApplication>(argc, argv)
+                    : std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication& app = *application;
     QString error;
     const auto options = BoardOptions::parse(app.arguments(), &error);
@@ -153,7 +161,8 @@ int main(int argc, char* argv[])
     });
     if (!transport->start())
         return 1;
-    show.start();
+    // The window wants smooth effects; headless, the monitor messages need no finer steps.
+    show.start(window ? 40 : 100);
     if (window)
         window->show();
 
