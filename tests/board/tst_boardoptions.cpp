@@ -15,27 +15,18 @@ private slots:
 void TestBoardOptions::parsesLinksAndFaults()
 {
     QString error;
-    auto options = BoardOptions::parse({"sorvak-board",
-                                        "--connect",
-                                        "10.0.0.5:5000",
-                                        "--version",
-                                        "2.13",
-                                        "--no-answer",
-                                        "--bad-bcc",
-                                        "--refuse",
-                                        "--late",
-                                        "700",
-                                        "--drop-after",
-                                        "3",
-                                        "--wrong-echo",
-                                        "--monitor-interval",
-                                        "250",
-                                        "--dump-dir",
-                                        "/tmp/d",
-                                        "--temperature",
-                                        "-5.5",
-                                        "--humidity",
-                                        "61"},
+    auto options = BoardOptions::parse({"sorvak-board",  "--connect",
+                                        "10.0.0.5:5000", "--version",
+                                        "2.13",          "--no-answer",
+                                        "--bad-bcc",     "--refuse",
+                                        "--late",        "700",
+                                        "--drop-after",  "3",
+                                        "--wrong-echo",  "--monitor-interval",
+                                        "250",           "--dump-dir",
+                                        "/tmp/d",        "--window",
+                                        "--zoom",        "7",
+                                        "--temperature", "-5.5",
+                                        "--humidity",    "61"},
                                        &error);
     QVERIFY2(options, qPrintable(error));
     QCOMPARE(options->link, BoardOptions::Link::Connect);
@@ -49,6 +40,8 @@ void TestBoardOptions::parsesLinksAndFaults()
     QCOMPARE(options->faults.dropAfter, 3);
     QCOMPARE(options->monitorIntervalMs, 250);
     QCOMPARE(options->dumpDir, QStringLiteral("/tmp/d"));
+    QVERIFY(options->window);
+    QCOMPARE(options->zoom, 7);
     QCOMPARE(options->temperature, std::optional<float>(-5.5f));
     QCOMPARE(options->humidity, std::optional<float>(61.0f));
 
@@ -60,6 +53,14 @@ void TestBoardOptions::parsesLinksAndFaults()
     QCOMPARE(options->baud, 19200);
     QVERIFY(!options->faults.noAnswer && options->faults.lateMs == 0);
     QCOMPARE(options->versionMajor, VirtualBoard::DefaultVersionMajor);
+    // Headless, and silent until asked for monitor messages.
+    QVERIFY(!options->window);
+    QCOMPARE(options->monitorIntervalMs, -1);
+    QCOMPARE(options->zoom, 4);
+
+    const char* args[] = {"sorvak-board", "--listen", "1", "--window"};
+    QVERIFY(BoardOptions::wantsWindow(4, const_cast<char**>(args)));
+    QVERIFY(!BoardOptions::wantsWindow(3, const_cast<char**>(args)));
     QVERIFY(!options->temperature && !options->humidity);
 }
 
@@ -76,6 +77,8 @@ void TestBoardOptions::rejectsBadCommandLines_data()
     QTest::newRow("version without minor")
         << QStringList{"--listen", "1", "--version", "1"} << "--version";
     QTest::newRow("negative delay") << QStringList{"--listen", "1", "--late", "-5"} << "--late";
+    QTest::newRow("zoom 0") << QStringList{"--listen", "1", "--zoom", "0"} << "--zoom";
+    QTest::newRow("zoom 17") << QStringList{"--listen", "1", "--zoom", "17"} << "--zoom";
     QTest::newRow("unknown option") << QStringList{"--listen", "1", "--fast"} << "fast";
     QTest::newRow("temperature not a number")
         << QStringList{"--listen", "1", "--temperature", "warm"} << "--temperature";

@@ -23,9 +23,10 @@ QString BoardOptions::usage()
         "Usage: sorvak-board (--listen PORT | --connect HOST:PORT | --serial DEVICE [--baud N])\n"
         "                    [--version MAJ.MIN] [--no-answer] [--bad-bcc] [--refuse]\n"
         "                    [--late MS] [--drop-after N] [--wrong-echo]\n"
-        "                    [--monitor-interval MS] [--dump-dir DIR]\n"
+        "                    [--monitor-interval MS] [--dump-dir DIR] [--window [--zoom N]]\n"
         "                    [--temperature C] [--humidity PCT]\n"
-        "A stand-in for the LED board. Prints one line per command frame received.\n"
+        "A stand-in for the LED board. Prints one line per command frame received and plays\n"
+        "the stored schedule with each item's effect, speed and hold time.\n"
         "  --listen PORT          wait for the program on this TCP port (its link mode 1)\n"
         "  --connect HOST:PORT    connect to the program, retrying every second (mode 2)\n"
         "  --serial DEVICE        use this serial device, 8N1 (mode 0); --baud default 9600\n"
@@ -36,12 +37,15 @@ QString BoardOptions::usage()
         "  --late MS              answer MS milliseconds late\n"
         "  --drop-after N         close the link after every N frames\n"
         "  --wrong-echo           echo a wrong byte at offset 11\n"
-        "  --monitor-interval MS  send a monitor message every MS ms, cycling the stored schedule\n"
+        "  --monitor-interval MS  send monitor messages: whenever the item on show or the lit\n"
+        "                         state changes, and every MS ms besides (0: on changes only)\n"
         "  --dump-dir DIR         write each picture received as DIR/picture-NN.png, and what\n"
         "                         the board shows (live fields drawn) as DIR/shown.png after\n"
         "                         each monitor message\n"
         "  --temperature C        the temperature sensor 1 reads (cell 41)\n"
-        "  --humidity PCT         the humidity sensor 1 reads (cell 42)\n");
+        "  --humidity PCT         the humidity sensor 1 reads (cell 42)\n"
+        "  --window               show the board as LED dots in a window (resizable, +/- zoom)\n"
+        "  --zoom N               window pixels per board pixel, 1 to 16 (default 4)\n");
 }
 
 std::optional<BoardOptions> BoardOptions::parse(const QStringList& arguments, QString* error)
@@ -55,11 +59,12 @@ std::optional<BoardOptions> BoardOptions::parse(const QStringList& arguments, QS
         serial("serial", {}, "DEVICE"), baud("baud", {}, "N"), version("version", {}, "MAJ.MIN"),
         noAnswer("no-answer"), badBcc("bad-bcc"), refuse("refuse"), late("late", {}, "MS"),
         dropAfter("drop-after", {}, "N"), wrongEcho("wrong-echo"),
-        monitor("monitor-interval", {}, "MS"), dumpDir("dump-dir", {}, "DIR"),
-        temperature("temperature", {}, "C"), humidity("humidity", {}, "PCT"),
+        monitor("monitor-interval", {}, "MS"), dumpDir("dump-dir", {}, "DIR"), window("window"),
+        zoom("zoom", {}, "N"), temperature("temperature", {}, "C"), humidity("humidity", {}, "PCT"),
         help(QStringList{"h", "help"});
     parser.addOptions({listen, connectTo, serial, baud, version, noAnswer, badBcc, refuse, late,
-                       dropAfter, wrongEcho, monitor, dumpDir, temperature, humidity, help});
+                       dropAfter, wrongEcho, monitor, dumpDir, window, zoom, temperature, humidity,
+                       help});
     if (!parser.parse(arguments))
         return fail(parser.errorText() + "\n" + usage());
     if (parser.isSet(help))
@@ -125,6 +130,13 @@ std::optional<BoardOptions> BoardOptions::parse(const QStringList& arguments, QS
     options.faults.refuse = parser.isSet(refuse);
     options.faults.wrongEcho = parser.isSet(wrongEcho);
     options.dumpDir = parser.value(dumpDir);
+    options.window = parser.isSet(window);
+    if (parser.isSet(zoom)) {
+        const auto value = number(parser.value(zoom), 1, 16);
+        if (!value)
+            return fail("--zoom needs a whole number from 1 to 16, not " + parser.value(zoom));
+        options.zoom = *value;
+    }
     const auto reading = [&](const QCommandLineOption& option, const char* name,
                              std::optional<float>* out) -> bool {
         if (!parser.isSet(option))
@@ -143,4 +155,12 @@ std::optional<BoardOptions> BoardOptions::parse(const QStringList& arguments, QS
         !reading(humidity, "humidity", &options.humidity))
         return std::nullopt;
     return options;
+}
+
+bool BoardOptions::wantsWindow(int argc, char* argv[])
+{
+    for (int i = 1; i < argc; ++i)
+        if (qstrcmp(argv[i], "--window") == 0)
+            return true;
+    return false;
 }

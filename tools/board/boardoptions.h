@@ -24,7 +24,9 @@ struct BoardOptions
     int versionMajor = VirtualBoard::DefaultVersionMajor;
     int versionMinor = VirtualBoard::DefaultVersionMinor;
     BoardFaults faults;
-    int monitorIntervalMs = 0; // 0: no monitor messages
+    int monitorIntervalMs = -1; // -1: no monitor messages; 0: on changes only
+    bool window = false;
+    int zoom = 4; // window pixels per board pixel
     QString dumpDir;
     std::optional<float> temperature; // what sensor 1 reads; unset: 0
     std::optional<float> humidity;
@@ -33,4 +35,6 @@ struct BoardOptions
     // arguments include the program name first, as QCoreApplication::arguments() gives them.
     // Fails with the reason in error; "--help" fails with the usage text.
     static std::optional<BoardOptions> parse(const QStringList& arguments, QString* error);
+    // Whether the arguments ask for a window: decided before the application object exists.
+    static bool wantsWindow(int argc, char* argv[]);
 };

@@ -2,12 +2,15 @@
 
 #include "boardoptions.h"
 #include "boardserial.h"
+#include "boardshow.h"
 #include "boardtcpconnector.h"
 #include "boardtcplistener.h"
+#include "boardwindow.h"
 #include "virtualboard.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QSocketNotifier>
 #include <QTextStream>
 #include <csignal>
@@ -73,7 +76,19 @@ int main(int argc, char* argv[])
 {
     const sigset_t stopSet = stopSignals();
     sigprocmask(SIG_BLOCK, &stopSet, nullptr);
-    QCoreApplication app(argc, argv);
+    // Headless runs need no display: only the window asks for a graphical application.
+    const bool wantsWindow = BoardOptions::wantsWindow(argc, argv);
+    if (wantsWindow && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        printLine(stderr, QStringLiteral("board: --window needs a display (DISPLAY or "
+                                         "WAYLAND_DISPLAY), or QT_QPA_PLATFORM=offscreen"));
+        return 2;
+    }
+    const std::unique_ptr<QCoreApplication> application =
+        wantsWindow ? std::make_unique<QGuiApplication>(argc, argv)
+                    : std::make_unique<QCoreApplication>(argc, argv);
+    QCoreApplication& app = *application;
     QString error;
     const auto options = BoardOptions::parse(app.arguments(), &error);
     if (!options) {
@@ -116,20 +131,44 @@ int main(int argc, char* argv[])
         });
     }
 
+    BoardShow show(&board);
+    show.setMonitorEnabled(options->monitorIntervalMs >= 0);
+    show.setMonitorRepeatMs(std::max(options->monitorIntervalMs, 0));
+    std::unique_ptr<BoardWindow> window;
+    if (options->window) {
+        window = std::make_unique<BoardWindow>(&show, options->zoom);
+        QObject::connect(
+            &board, &VirtualBoard::frameReceived, window.get(),
+            [&window](const BoardFrameRecord& frame) { window->setLastCommand(frame.toText()); });
+    }
+    const auto linkStatus = [&window](const QString& text) {
+        if (window)
+            window->setLinkStatus(text);
+    };
+
     const auto transport = makeTransport(*options, &board);
-    QObject::connect(transport.get(), &BoardTransport::status,
-                     [](const QString& text) { printLine(stderr, "board: " + text); });
-    QObject::connect(transport.get(), &BoardTransport::connected,
-                     [](const QString& peer) { printLine(stderr, "board: connected " + peer); });
-    QObject::connect(transport.get(), &BoardTransport::disconnected,
-                     [] { printLine(stderr, "board: disconnected"); });
+    QObject::connect(transport.get(), &BoardTransport::status, [&](const QString& text) {
+        printLine(stderr, "board: " + text);
+        linkStatus(text);
+    });
+    QObject::connect(transport.get(), &BoardTransport::connected, [&](const QString& peer) {
+        printLine(stderr, "board: connected " + peer);
+        linkStatus("connected " + peer);
+    });
+    QObject::connect(transport.get(), &BoardTransport::disconnected, [&] {
+        printLine(stderr, "board: disconnected");
+        linkStatus(QStringLiteral("disconnected"));
+    });
     if (!transport->start())
         return 1;
-    if (options->monitorIntervalMs > 0)
-        board.startMonitorCycle(options->monitorIntervalMs);
+    // The window wants smooth effects; headless, the monitor messages need no finer steps.
+    show.start(window ? 40 : 100);
+    if (window)
+        window->show();
 
     const int result = app.exec();
     transport->stop();
+    window.reset();
     if (signalFd >= 0)
         close(signalFd);
     return result;

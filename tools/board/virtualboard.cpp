@@ -379,7 +379,8 @@ QImage VirtualBoard::renderDataScreen(int screen) const
     if (screen < 1 || screen > DataScreen::Count)
         return {};
     const auto background = m_pictures.constFind(40 + screen);
-    return drawFields(background != m_pictures.cend() ? background->image : QImage(), screen);
+    return drawFields(background != m_pictures.cend() ? background->image : QImage(), screen,
+                      boardTime());
 }
 
 QImage VirtualBoard::renderItem(int item) const
@@ -391,11 +392,11 @@ QImage VirtualBoard::renderItem(int item) const
         return {};
     // Header byte 9 is 128 for an item of the data kind, byte 10 then names its screen.
     if (std::uint8_t(it->header.at(9)) == 128)
-        return drawFields(it->image, std::uint8_t(it->header.at(10)));
+        return drawFields(it->image, std::uint8_t(it->header.at(10)), boardTime());
     return it->image;
 }
 
-QImage VirtualBoard::drawFields(const QImage& background, int screen) const
+QImage VirtualBoard::drawFields(const QImage& background, int screen, const QDateTime& now) const
 {
     DigitFonts fonts;
     for (int slot = 0; slot < int(fonts.size()); ++slot) {
@@ -405,7 +406,7 @@ QImage VirtualBoard::drawFields(const QImage& background, int screen) const
     }
     QImage target;
     RenderDataScreen(target, background, BoardScreen::displayFields(m_fields.value(screen)),
-                     BoardScreen::liveValues(m_memory, boardTime()), fonts);
+                     BoardScreen::liveValues(m_memory, now), fonts);
     return target;
 }
 
@@ -424,14 +425,15 @@ bool VirtualBoard::saveShownPng(const QString& path) const
     return renderShown().save(path, "PNG");
 }
 
-void VirtualBoard::sendMonitor(int item, bool lit)
+void VirtualBoard::sendMonitor(int item, int level)
 {
-    m_shownItem = lit ? item : 0;
+    m_shownItem = level > 0 ? item : 0;
     // Offset 7 the item shown, offsets 21 and 22 two ASCII digits, "00" when dark.
+    level = std::clamp(level, 0, 99);
     QByteArray data(16, '\0');
     data[0] = char(item);
-    data[14] = '0';
-    data[15] = lit ? '1' : '0';
+    data[14] = char('0' + level / 10);
+    data[15] = char('0' + level % 10);
     emit send(BoardFrames::answer('m', data));
 }
 
@@ -443,7 +445,7 @@ void VirtualBoard::startMonitorCycle(int intervalMs)
 void VirtualBoard::cycleMonitor()
 {
     if (m_storedSchedule.isEmpty()) {
-        sendMonitor(0, false);
+        sendMonitor(0, 0);
         return;
     }
     m_monitorIndex %= int(m_storedSchedule.size());

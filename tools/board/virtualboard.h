@@ -125,14 +125,17 @@ public:
     // item 41 to 49 as the data screen it belongs to. A null image when there is nothing.
     QImage renderDataScreen(int screen) const;
     QImage renderItem(int item) const;
+    // The picture of a data screen item with the fields of screen drawn for the board time now.
+    QImage drawFields(const QImage& background, int screen, const QDateTime& now) const;
     // The item of the last monitor message, 0 while dark; its picture, black while dark.
     int shownItem() const { return m_shownItem; }
     QImage renderShown() const;
     // Writes renderShown() as a PNG; false when writing fails.
     bool saveShownPng(const QString& path) const;
 
-    // Sends one monitor message "m": the schedule item shown, or dark.
-    void sendMonitor(int item, bool lit = true);
+    // Sends one monitor message "m": the schedule item shown and the brightness level as two
+    // digits, "00" when dark.
+    void sendMonitor(int item, int level = 1);
     // Every intervalMs, a monitor message for the next item of the stored schedule (dark while
     // none is stored).
     void startMonitorCycle(int intervalMs);
@@ -167,7 +170,6 @@ private:
     void emitAnswer(const QByteArray& answer, int generation);
     void addLog(const QString& line);
     void cycleMonitor();
-    QImage drawFields(const QImage& background, int screen) const;
 
     CommandAssembler m_assembler;
     QElapsedTimer m_lastBytes;
