@@ -92,8 +92,8 @@ void TestBoardShowDataScreen::drawsLiveFieldsFromTheBoardsMemory()
     QImage expected = background;
     glyph(expected, 0, 9, 4, qRgb(0, 255, 0)); // "07"
     glyph(expected, 7, 18, 4, qRgb(0, 255, 0));
-    glyph(expected, 1, 99 + 9, 19, qRgb(255, 0, 0)); // " 12": day 12, right-aligned in 3
-    glyph(expected, 2, 99 + 18, 19, qRgb(255, 0, 0));
+    glyph(expected, 1, 99 + 9, 19, qRgb(255, 0, 0)); // " 11": 11 days, right-aligned in 3
+    glyph(expected, 1, 99 + 18, 19, qRgb(255, 0, 0));
     glyph(expected, 2, 199, 29, qRgb(255, 255, 0)); // "23.5" in 4
     glyph(expected, 3, 199 + 9, 29, qRgb(255, 255, 0));
     glyph(expected, 11, 199 + 18, 29, qRgb(255, 255, 0));
@@ -110,7 +110,8 @@ void TestBoardShowDataScreen::drawsLiveFieldsFromTheBoardsMemory()
     // ... and past midnight the counter counts one day more.
     now = now.addDays(1);
     later = show.frame();
-    QCOMPARE(later.pixel(99 + 18 + 3, 20), qRgb(255, 0, 0)); // "13"
+    QCOMPARE(later.pixel(99 + 18 + 1, 20), Black);
+    QCOMPARE(later.pixel(99 + 18 + 2, 20), qRgb(255, 0, 0)); // "12"
 }
 
 QTEST_GUILESS_MAIN(TestBoardShowDataScreen)

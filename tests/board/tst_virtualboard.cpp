@@ -394,8 +394,8 @@ void TestVirtualBoard::countersFollowTheBoardClock()
     board.feed(BoardFrames::command('r', hex("0F02") + QByteArray(28, ' ')));
     QByteArray answer = sent(spy).last();
     QCOMPARE(at(answer, 11), 15);
-    QCOMPARE(singleAt(answer, 13), 10.0f); // 15 to 24 March, the start day counted
-    QCOMPARE(singleAt(answer, 17), 25.0f); // 10 of 40 days
+    QCOMPARE(singleAt(answer, 13), 9.0f);  // 15 to 24 March: nine whole days
+    QCOMPARE(singleAt(answer, 17), 22.5f); // 9 of 40 days
     board.feed(BoardFrames::command('r', hex("1902") + QByteArray(28, ' ')));
     answer = sent(spy).last();
     QCOMPARE(singleAt(answer, 13), 0.0f);

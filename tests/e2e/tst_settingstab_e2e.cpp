@@ -95,8 +95,8 @@ bool TestSettingsTabEndToEnd::start(const QByteArray& moreConfig)
 void TestSettingsTabEndToEnd::counterIsWrittenAndReadBack()
 {
     QVERIFY(start());
-    // The board counts its start day as day one: the 100th day began 99 days after it.
-    const QDate start = m_board->boardTime().date().addDays(-99);
+    // A start date 100 days before the board's clock: 100 whole days achieved.
+    const QDate start = m_board->boardTime().date().addDays(-100);
     tagged<QLineEdit>(ControlKind::Edit, 101)->setText(QStringLiteral("400"));
     tagged<QDateEdit>(ControlKind::DatePicker, 121)->setDate(start);
     QTest::mouseClick(tagged<QPushButton>(ControlKind::Button, 131), Qt::LeftButton);

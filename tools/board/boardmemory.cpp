@@ -38,7 +38,7 @@ int BoardMemory::achievedDays(int counter, const QDate& today) const
     const QDate start{datePart(m_cells[b]), datePart(m_cells[b + 1]), datePart(m_cells[b + 2])};
     if (!start.isValid() || start > today)
         return 0;
-    return int(start.daysTo(today)) + 1;
+    return int(start.daysTo(today));
 }
 
 float BoardMemory::achievementRate(int counter, const QDate& today) const

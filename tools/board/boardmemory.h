@@ -30,8 +30,8 @@ public:
     // cell 99.
     QList<float> read(int first, int count, const QDateTime& boardNow) const;
 
-    // Days achieved by counter k (1 to 3) on today: the start day counts as day 1, a start date
-    // in the future or not a valid date gives 0.
+    // Days achieved by counter k (1 to 3) on today: the whole days since the start date (0 on
+    // the start day itself); a start date in the future or not a valid date gives 0.
     int achievedDays(int counter, const QDate& today) const;
     // Days achieved × 100 / target, 0 when the target is 0 or less.
     float achievementRate(int counter, const QDate& today) const;
