@@ -19,6 +19,23 @@ QString failure(const QString& path, const QString& reason)
 
 } // namespace
 
+QString EditorFiles::checkWritable(const QString& textPath)
+{
+    const QFile::Permissions writable =
+        QFile::WriteOwner | QFile::WriteUser | QFile::WriteGroup | QFile::WriteOther;
+    for (const QString& path :
+         {textPath, pictureFilePath(textPath), EditorGeometry::sideFilePath(textPath)}) {
+        const QFileInfo info(path);
+        if (!info.exists())
+            continue;
+        if (!info.isFile())
+            return failure(path, QStringLiteral("일반 파일이 아닙니다."));
+        if (!(info.permissions() & writable))
+            return failure(path, QStringLiteral("읽기 전용 파일입니다."));
+    }
+    return {};
+}
+
 QString EditorFiles::loadText(const QString& path, QTextDocument* document)
 {
     const QFileInfo info(path);

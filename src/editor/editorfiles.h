@@ -13,6 +13,11 @@ class QTextDocument;
 class EditorFiles
 {
 public:
+    // Before a save: refuses when any of the three files exists as a read-only file (no write
+    // permission bit at all) or as something other than a file, so that a save never replaces
+    // a file the operator protected, and never writes one of the three without the others.
+    static QString checkWritable(const QString& textPath);
+
     // Reads the RTF file at path into document. A missing, unreadable, oversized, non-regular
     // or malformed file leaves the document as it was.
     static QString loadText(const QString& path, QTextDocument* document);

@@ -16,6 +16,7 @@ private slots:
     void sideFileDefaults_data();
     void sideFileDefaults();
     void failedSaveKeepsOldFile();
+    void readOnlyFilesAreNotReplaced();
     void unreadableTexts_data();
     void unreadableTexts();
 };
@@ -92,6 +93,24 @@ void TstEditorFiles::failedSaveKeepsOldFile()
     QVERIFY(QFileInfo(dir.filePath(QStringLiteral("busy.rtf.bmp"))).isDir());
     // No temporary file is left behind.
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList());
+}
+
+void TstEditorFiles::readOnlyFilesAreNotReplaced()
+{
+    QTemporaryDir dir;
+    const QString text = dir.filePath(QStringLiteral("kept.rtf"));
+    QCOMPARE(EditorFiles::checkWritable(text), QString());
+    QFile ini(EditorGeometry::sideFilePath(text));
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write("[Module]\r\nWidth=2\r\n");
+    ini.close();
+    QCOMPARE(EditorFiles::checkWritable(text), QString());
+    // Permission bits, not access(): the check holds for root as well.
+    QVERIFY(ini.setPermissions(QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    QCOMPARE(EditorFiles::checkWritable(text), QStringLiteral("kept.rtf.ini: 읽기 전용 파일입니다."));
+    QVERIFY(ini.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("kept.rtf")));
+    QCOMPARE(EditorFiles::checkWritable(text), QStringLiteral("kept.rtf: 일반 파일이 아닙니다."));
 }
 
 void TstEditorFiles::unreadableTexts_data()
