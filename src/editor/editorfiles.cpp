@@ -22,7 +22,7 @@ QString failure(const QString& path, const QString& reason)
 QString EditorFiles::checkWritable(const QString& textPath)
 {
     const QFile::Permissions writable =
-        QFile::WriteOwner | QFile::WriteUser | QFile::WriteGroup | QFile::WriteOther;
+        QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther; // mode bits, not access()
     for (const QString& path :
          {textPath, pictureFilePath(textPath), EditorGeometry::sideFilePath(textPath)}) {
         const QFileInfo info(path);
