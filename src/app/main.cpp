@@ -63,8 +63,9 @@ int main(int argc, char* argv[])
         AppCore core(DefaultWorkspaceHome());
         TfrmMain frmMain(core, dialogs);
         dialogs.setParentWidget(&frmMain);
-        TfrmEditor frmEditor(core.paths().home);
+        TfrmEditor frmEditor(core.paths().home, dialogs);
         TfrmSpecial frmSpecial;
+        frmEditor.setSpecialPicker(&frmSpecial);
         TfrmMem frmMem(core);
         // The loop ends with the main window, even while another window is open. exit, not quit:
         // quit would ask every window to close again.
