@@ -11,6 +11,7 @@
 #include "ui/widgetdialogs.h"
 
 #include <QApplication>
+#include <QTextEdit>
 #include <QTimer>
 #include <exception>
 
@@ -18,9 +19,10 @@ namespace {
 
 // Debug aid for the documentation: "--screenshot FILE" saves the main window, once set up, as
 // an image and quits without the close question. The program takes no other arguments.
-QString screenshotFile(const QStringList& arguments)
+QString screenshotFile(const QStringList& arguments,
+                       const QString& option = QStringLiteral("--screenshot"))
 {
-    const qsizetype at = arguments.indexOf(QStringLiteral("--screenshot"));
+    const qsizetype at = arguments.indexOf(option);
     return at > 0 && at + 1 < arguments.size() ? arguments.at(at + 1) : QString();
 }
 
@@ -33,6 +35,30 @@ void scheduleScreenshot(TfrmMain& window, const QString& file)
         // exit, not quit: quit would first ask every window to close, and the main window
         // answers that with the close question.
         QApplication::exit(0);
+    });
+}
+
+// Debug aid for the documentation: "--screenshot-editor FILE" shows the text editor with a
+// sample text and saves it as an image.
+void scheduleEditorScreenshot(TfrmMain& window, TfrmEditor& editor, const QString& file)
+{
+    QTimer::singleShot(800, &window, [&editor, file] {
+        editor.DefaultModulesX = 16;
+        editor.DefaultModulesY = 3;
+        editor.ColourMode = '3';
+        editor.SetupPalette();
+        editor.show(); // starts with a reset, as when opened from the schedule tab
+        editor.btnCenterClick();
+        editor.edtData()->insertPlainText(QStringLiteral("안전제일 SAFETY FIRST"));
+        editor.pnl1MouseUp(10, Qt::LeftButton); // red
+        editor.edtData()->insertPlainText(QStringLiteral("\n무재해 365일 달성"));
+        editor.pnl1MouseUp(12, Qt::LeftButton); // yellow
+        editor.edtData()->insertPlainText(QStringLiteral("\n오늘도 안전하게!"));
+        QTimer::singleShot(300, &editor, [&editor, file] {
+            if (!editor.grab().save(file))
+                qWarning("Cannot write the screenshot %s", qPrintable(file));
+            QApplication::exit(0);
+        });
     });
 }
 
@@ -73,6 +99,10 @@ int main(int argc, char* argv[])
         frmMain.show();
         if (const QString file = screenshotFile(QApplication::arguments()); !file.isEmpty())
             scheduleScreenshot(frmMain, file);
+        if (const QString file =
+                screenshotFile(QApplication::arguments(), QStringLiteral("--screenshot-editor"));
+            !file.isEmpty())
+            scheduleEditorScreenshot(frmMain, frmEditor, file);
         QApplication::exec();
         dialogs.setParentWidget(nullptr);
     } catch (const std::exception& e) {

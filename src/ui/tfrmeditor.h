@@ -45,6 +45,7 @@ public:
     void ReflectSelection();
     void RenderBoardImage();
 
+    QTextEdit* edtData() const { return m_edtData; }
     const EditorGeometry& geometry() const { return m_geometry; }
     QImage boardImage() const { return m_board; }
     QString currentTextFile() const { return m_currentTextFile; }

@@ -105,12 +105,12 @@ void TfrmEditor::buildControls()
     for (QToolButton* b :
          {m_btnBold, m_btnItalic, m_btnUnderline, m_btnCenter, m_btnLeft, m_btnRight})
         b->setCheckable(true);
-    label(this, QStringLiteral("X 좌표"), {474, 80, 44, 30});
-    m_btnPosXM = toolButton(this, "btnPosXM", QStringLiteral("-1"), {518, 80, 30, 30});
-    m_btnPosXP = toolButton(this, "btnPosXP", QStringLiteral("+1"), {550, 80, 30, 30});
-    label(this, QStringLiteral("Y 좌표"), {586, 80, 44, 30});
-    m_btnPosYM = toolButton(this, "btnPosYM", QStringLiteral("-1"), {630, 80, 30, 30});
-    m_btnPosYP = toolButton(this, "btnPosYP", QStringLiteral("+1"), {662, 80, 30, 30});
+    label(this, QStringLiteral("X 좌표"), {470, 80, 44, 30});
+    m_btnPosXM = toolButton(this, "btnPosXM", QStringLiteral("-1"), {514, 80, 30, 30});
+    m_btnPosXP = toolButton(this, "btnPosXP", QStringLiteral("+1"), {546, 80, 30, 30});
+    label(this, QStringLiteral("Y 좌표"), {580, 80, 44, 30});
+    m_btnPosYM = toolButton(this, "btnPosYM", QStringLiteral("-1"), {624, 80, 30, 30});
+    m_btnPosYP = toolButton(this, "btnPosYP", QStringLiteral("+1"), {656, 80, 30, 30});
 
     m_pnlColor = new QFrame(this);
     m_pnlColor->setObjectName(QStringLiteral("pnlColor"));

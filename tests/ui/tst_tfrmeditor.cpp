@@ -50,6 +50,7 @@ private slots:
     void styleAndAlignment();
     void selectionIsReflected();
     void previewIsTheBoardPicture();
+    void captureEqualsTheSurface();
     void moduleCountZeroIsIgnored();
     void failedOpenAndSave();
 
@@ -246,6 +247,25 @@ void TstTfrmEditor::previewIsTheBoardPicture()
     click("btnPosXP");
     QCOMPARE(m_editor->boardImage().pixel(0, 0), qRgb(0, 0, 0));
     QCOMPARE(m_editor->boardImage().copy(1, 0, 255, 48), expected.copy(0, 0, 255, 48));
+}
+
+void TstTfrmEditor::captureEqualsTheSurface()
+{
+    click("btnCenter");
+    surface()->insertPlainText(QStringLiteral("안전 제일"));
+    QTest::mouseClick(child<ColourSwatch>(*m_editor, "pnl10"), Qt::LeftButton);
+    click("btnUnderline");
+    surface()->insertPlainText(QStringLiteral("\n무재해"));
+    surface()->setCursorWidth(0); // the capture has no text cursor
+    const QImage shown =
+        surface()->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage captured =
+        BoardRenderer::capture(*surface()->document(), QSize(256, 48), Qt::black, 'F');
+    if (qEnvironmentVariableIsSet("SORVAK_DEBUG_CAPTURE")) {
+        shown.save(QStringLiteral("/tmp/shown.png"));
+        captured.save(QStringLiteral("/tmp/captured.png"));
+    }
+    QCOMPARE(shown, captured);
 }
 
 void TstTfrmEditor::moduleCountZeroIsIgnored()
