@@ -119,6 +119,7 @@ private:
     // Output.
     QList<Paragraph> m_paragraphs{Paragraph{}};
     bool m_paragraphPending = false; // a \par seen: the next text opens a new paragraph
+    bool m_tooManyParagraphs = false;
 
     void controlWord(const QByteArray& word, bool hasParameter, qint64 parameter);
     void controlSymbol(char symbol);
@@ -237,6 +238,8 @@ void Parser::endParagraph()
         return;
     if (m_paragraphPending)
         m_paragraphs.append(Paragraph{});
+    if (m_paragraphs.size() > RtfReader::MaxParagraphs)
+        m_tooManyParagraphs = true;
     Paragraph& paragraph = m_paragraphs.last();
     paragraph.alignment = m_state.alignment;
     paragraph.markFormat = resolvedFormat();
@@ -298,6 +301,12 @@ void Parser::controlWord(const QByteArray& word, bool hasParameter, qint64 param
 {
     const int value = int(parameter);
     const bool on = !hasParameter || parameter != 0;
+    if (word == "bin") {
+        // Binary data, usually inside a skipped picture or object: step over it, never past
+        // the end, so that its bytes are not read as braces and words.
+        m_pos += std::min<qint64>(std::max<qint64>(parameter, 0), m_in.size() - m_pos);
+        return;
+    }
     if (m_skip > 0 && m_state.destination == Destination::Text && word != "u") {
         --m_skip; // a control word in a \u fallback counts as one character
         return;
@@ -382,9 +391,6 @@ void Parser::controlWord(const QByteArray& word, bool hasParameter, qint64 param
             value > 0 && value < m_colours.size() ? m_colours.at(value) : QColor();
     } else if (word == "f") {
         m_state.fontNumber = value;
-    } else if (word == "bin") {
-        // Binary data outside a skipped group: step over it, never past the end.
-        m_pos += std::min<qint64>(std::max<qint64>(parameter, 0), m_in.size() - m_pos);
     }
     // Every other word changes nothing the editor keeps.
 }
@@ -406,6 +412,11 @@ RtfReader::Result Parser::run()
     m_pos = start;
 
     while (m_pos < m_in.size()) {
+        if (m_tooManyParagraphs) {
+            result.error = QStringLiteral("RTF 문서의 문단이 너무 많습니다 (%1개 이상).")
+                               .arg(RtfReader::MaxParagraphs);
+            return result;
+        }
         const char c = m_in[m_pos++];
         if (c == '{') {
             if (m_stack.size() >= RtfReader::MaxDepth) {

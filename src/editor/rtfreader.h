@@ -15,8 +15,10 @@ class QTextDocument;
 class RtfReader
 {
 public:
-    static constexpr qsizetype MaxBytes = 16 * 1024 * 1024;
+    // A board text is a few kilobytes; these limits keep a hostile file's document small.
+    static constexpr qsizetype MaxBytes = 4 * 1024 * 1024;
     static constexpr int MaxDepth = 256;
+    static constexpr int MaxParagraphs = 20000;
 
     struct Result
     {
@@ -27,7 +29,8 @@ public:
 
     // Parses the bytes. A truncated file or one with unbalanced braces gives what was read up
     // to its end (or up to the brace that closes the document); bytes that are not RTF at all,
-    // too many of them or groups nested too deep are refused with a reason.
+    // too many of them, groups nested too deep or too many paragraphs are refused with a
+    // reason.
     static Result parse(QByteArrayView rtf);
 
     // Parses and, on success, replaces the content of document with the text. On failure the

@@ -42,8 +42,9 @@ public:
     {
         QByteArray out = "{\\rtf1\\ansi\\ansicpg949\\deff0\\deflang1033\\deflangfe1042{\\fonttbl";
         for (qsizetype i = 0; i < m_fonts.size(); ++i)
+            // A ';' ends a font's name in the table; no font name needs one.
             out += "{\\f" + QByteArray::number(i) + "\\fnil\\fcharset129 " +
-                   RtfWriter::escape(m_fonts.at(i)) + ";}";
+                   RtfWriter::escape(QString(m_fonts.at(i)).remove(u';')) + ";}";
         out += "}\r\n{\\colortbl ;";
         for (const QRgb rgb : m_colours)
             out += "\\red" + QByteArray::number(qRed(rgb)) + "\\green" +

@@ -107,7 +107,8 @@ void TstEditorFiles::readOnlyFilesAreNotReplaced()
     QCOMPARE(EditorFiles::checkWritable(text), QString());
     // Permission bits, not access(): the check holds for root as well.
     QVERIFY(ini.setPermissions(QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
-    QCOMPARE(EditorFiles::checkWritable(text), QStringLiteral("kept.rtf.ini: 읽기 전용 파일입니다."));
+    QCOMPARE(EditorFiles::checkWritable(text),
+             QStringLiteral("kept.rtf.ini: 읽기 전용 파일입니다."));
     QVERIFY(ini.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("kept.rtf")));
     QCOMPARE(EditorFiles::checkWritable(text), QStringLiteral("kept.rtf: 일반 파일이 아닙니다."));

@@ -297,6 +297,8 @@ void TstRtfReader::malformedFiles_data()
     QTest::newRow("deep nesting") << "deep.rtf" << true << "";
     QTest::newRow("huge parameters") << "hugeparams.rtf" << false << "xyz";
     QTest::newRow("not rtf") << "notrtf.rtf" << true << "";
+    QTest::newRow("too many paragraphs") << "manyparagraphs.rtf" << true << "";
+    QTest::newRow("braces in binary data") << "binbraces.rtf" << false << "ac";
     QTest::newRow("binary junk") << "junk.rtf" << false << "";
 }
 
