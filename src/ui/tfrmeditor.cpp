@@ -367,8 +367,12 @@ void TfrmEditor::ReflectSelection()
 
 void TfrmEditor::RenderBoardImage()
 {
-    m_board = BoardRenderer::render(*m_edtData->document(), m_geometry, swatchColour(m_backIndex),
-                                    ColourMode);
+    const QColor background = swatchColour(m_backIndex);
+    const QImage capture = BoardRenderer::capture(
+        *m_edtData->document(), QSize(m_geometry.boardWidth(), m_geometry.surfaceHeight()),
+        background, ColourMode);
+    m_imgCap->setPixmap(QPixmap::fromImage(capture));
+    m_board = BoardRenderer::boardImage(capture, m_geometry, background);
     m_imgPreview->setFixedSize(m_board.size());
     m_imgPreview->setPixmap(QPixmap::fromImage(m_board));
     m_imgPreview->move((m_grpPreview->width() - m_board.width()) / 2,

@@ -123,4 +123,5 @@ private:
     QTextEdit* m_edtData;
     QGroupBox* m_grpPreview;
     QLabel* m_imgPreview;
+    QLabel* m_imgCap; // hidden: the capture of the surface, before spacing and shift
 };

@@ -144,6 +144,11 @@ void TfrmEditor::buildControls()
     m_imgPreview->setObjectName(QStringLiteral("imgPreview"));
     m_imgPreview->setAccessibleName(QStringLiteral("미리보기"));
 
+    m_imgCap = new QLabel(this);
+    m_imgCap->setObjectName(QStringLiteral("imgCap"));
+    m_imgCap->setAccessibleName(QStringLiteral("캡처"));
+    m_imgCap->hide();
+
     connect(m_btnNew, &QToolButton::clicked, this, &TfrmEditor::btnNewClick);
     connect(m_btnOpen, &QToolButton::clicked, this, &TfrmEditor::btnOpenClick);
     connect(m_btnSave, &QToolButton::clicked, this, &TfrmEditor::btnSaveClick);
