@@ -84,16 +84,23 @@ int BoardRenderer::bitsPerPixel(char colourMode)
     }
 }
 
-QImage BoardRenderer::capture(const QTextDocument& document, QSize surface, QColor background,
-                              char colourMode)
+namespace {
+
+QImage blankSurface(QSize surface, QColor background)
 {
     QImage image(surface.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
     image.setDotsPerMeterX(DotsPerMeter96);
     image.setDotsPerMeterY(DotsPerMeter96);
     image.fill(background.rgb());
+    return image;
+}
 
-    // A copy, so that switching off anti-aliasing and fixing the layout leave the surface alone.
-    const std::unique_ptr<QTextDocument> copy(document.clone());
+// A copy of the document laid out as the surface shows it, on image's grid, without smoothing.
+// A copy, so that switching off anti-aliasing and fixing the layout leave the surface alone.
+std::unique_ptr<QTextDocument> surfaceLayout(const QTextDocument& document, QImage& image,
+                                             int width)
+{
+    std::unique_ptr<QTextDocument> copy(document.clone());
     QFont defaultFont = document.defaultFont();
     defaultFont.setStyleStrategy(QFont::NoAntialias);
     copy->setDefaultFont(defaultFont);
@@ -110,7 +117,24 @@ QImage BoardRenderer::capture(const QTextDocument& document, QSize surface, QCol
         mark.setFontStyleStrategy(QFont::NoAntialias);
         at.setBlockCharFormat(mark);
     }
-    copy->setTextWidth(surface.width());
+    copy->setTextWidth(width);
+    return copy;
+}
+
+} // namespace
+
+bool BoardRenderer::fits(const QTextDocument& document, QSize surface)
+{
+    QImage image = blankSurface(QSize(1, 1), Qt::black);
+    const auto copy = surfaceLayout(document, image, surface.width());
+    return copy->documentLayout()->documentSize().height() <= surface.height();
+}
+
+QImage BoardRenderer::capture(const QTextDocument& document, QSize surface, QColor background,
+                              char colourMode)
+{
+    QImage image = blankSurface(surface, background);
+    const auto copy = surfaceLayout(document, image, surface.width());
 
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing, false);

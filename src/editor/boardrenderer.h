@@ -30,6 +30,10 @@ public:
     static QImage boardImage(const QImage& capture, const EditorGeometry& geometry,
                              QColor background);
 
+    // Whether the laid-out text fits the surface's height (lines wrap at its width); text
+    // below the surface is not on the board picture.
+    static bool fits(const QTextDocument& document, QSize surface);
+
     // Both steps for a surface of the geometry's size.
     static QImage render(const QTextDocument& document, const EditorGeometry& geometry,
                          QColor background, char colourMode);

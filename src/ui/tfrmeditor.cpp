@@ -21,6 +21,8 @@
 namespace {
 
 const QString FileFilter = QStringLiteral("RTF 파일(*.rtf)");
+const QString TextTooLong =
+    QStringLiteral("문안이 편집 화면보다 길어서 넘치는 부분은 그림에 들어가지 않았습니다.");
 
 int clampedShift(qint64 value)
 {
@@ -161,8 +163,14 @@ void TfrmEditor::btnSaveClick()
     error = EditorFiles::savePicture(path, m_board, ColourMode);
     if (error.isEmpty())
         error = EditorFiles::saveGeometry(path, m_geometry);
-    if (!error.isEmpty())
+    if (!error.isEmpty()) {
         m_dialogs.message(error, Dialogs::Icon::Error);
+        return;
+    }
+    // Saved all the same: the operator may want only the top of a long text on the board.
+    if (!BoardRenderer::fits(*m_edtData->document(),
+                             QSize(m_geometry.boardWidth(), m_geometry.surfaceHeight())))
+        m_dialogs.message(TextTooLong, Dialogs::Icon::Warning);
 }
 
 void TfrmEditor::btnSpecialClick()

@@ -88,6 +88,8 @@ private slots:
     void narrowShiftMovesLeft();
     void colouredBackgroundIsNotCompacted();
     void emptyTextNarrow();
+    void fits_data();
+    void fits();
     void colourModes_data();
     void colourModes();
 };
@@ -228,6 +230,37 @@ void TstBoardRenderer::emptyTextNarrow()
     QImage expected(256, 48, QImage::Format_RGB32);
     expected.fill(Black);
     QCOMPARE(BoardRenderer::boardImage(capture, geometry, Black), expected);
+}
+
+void TstBoardRenderer::fits_data()
+{
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<bool>("fits");
+    // Lines of 10-point 굴림체 are 13 pixels apart.
+    QTest::newRow("empty") << 0 << 48 << true;
+    QTest::newRow("three lines on the board") << 3 << 48 << true;
+    QTest::newRow("four lines on the board") << 4 << 48 << false;
+    QTest::newRow("five lines in narrow spacing") << 5 << 72 << true;
+}
+
+void TstBoardRenderer::fits()
+{
+    QFETCH(int, lines);
+    QFETCH(int, height);
+    QFETCH(bool, fits);
+    QTextDocument document;
+    QFont font(QStringLiteral("굴림체"));
+    font.setPointSize(10);
+    document.setDefaultFont(font);
+    QStringList text;
+    for (int i = 0; i < lines; ++i)
+        text << QStringLiteral("안전 %1").arg(i);
+    document.setPlainText(text.join(u'\n'));
+    QCOMPARE(BoardRenderer::fits(document, QSize(256, height)), fits);
+    // A long line wraps at the surface's width instead of leaving it.
+    document.setPlainText(QString(200, u'가'));
+    QVERIFY(!BoardRenderer::fits(document, QSize(256, 48)));
 }
 
 void TstBoardRenderer::colourModes_data()

@@ -52,6 +52,7 @@ private slots:
     void previewIsTheBoardPicture();
     void captureEqualsTheSurface();
     void moduleCountZeroIsIgnored();
+    void textLongerThanTheBoardIsSavedWithAWarning();
     void failedOpenAndSave();
 
 private:
@@ -137,6 +138,8 @@ void TstTfrmEditor::saveWritesThreeFilesAndOpenRestores()
              QStringLiteral(
                  "[Module]\r\nWidth=16\r\nHeight=3\r\n\r\n[Real Module]\r\nWidth=16\r\n"
                  "Height=3\r\n\r\n[Shift Dot]\r\nX=3\r\nY=-2\r\n\r\n[Option]\r\nValue=2\r\n"));
+
+    QVERIFY(m_dialogs->calls.last().kind == QStringLiteral("save")); // no warning: it fits
 
     click("btnNew");
     QCOMPARE(surface()->toPlainText(), QString());
@@ -276,6 +279,16 @@ void TstTfrmEditor::moduleCountZeroIsIgnored()
     child<QSpinBox>(*m_editor, "edtXmdl")->setValue(50);
     QCOMPARE(surface()->width(), 800);
     QCOMPARE(child<QFrame>(*m_editor, "pnlData")->width(), 820);
+}
+
+void TstTfrmEditor::textLongerThanTheBoardIsSavedWithAWarning()
+{
+    surface()->insertPlainText(QStringLiteral("하나\n둘\n셋\n넷\n다섯"));
+    m_dialogs->fileNames << m_dir->filePath(QStringLiteral("long.rtf"));
+    click("btnSave");
+    QCOMPARE(m_dialogs->calls.last().kind, QStringLiteral("message"));
+    QCOMPARE(m_dialogs->calls.last().icon, Dialogs::Icon::Warning);
+    QVERIFY(QFileInfo::exists(m_dir->filePath(QStringLiteral("long.rtf.ini"))));
 }
 
 void TstTfrmEditor::failedOpenAndSave()
