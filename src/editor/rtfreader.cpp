@@ -169,7 +169,15 @@ void Parser::output(QString text)
         m_nameBytes.clear();
         return;
     }
-    if (m_state.destination != Destination::Text || text.isEmpty())
+    if (m_state.destination != Destination::Text)
+        return;
+    // Line and paragraph ends come only from \par and \line; other control characters have no
+    // place in a board text.
+    text.removeIf([](QChar c) {
+        return (c.unicode() < 0x20 && c != u'\t') || c == QChar::ParagraphSeparator ||
+               c == QChar::ObjectReplacementCharacter;
+    });
+    if (text.isEmpty())
         return;
     if (m_paragraphPending) {
         m_paragraphs.append(Paragraph{});

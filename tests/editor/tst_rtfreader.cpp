@@ -202,6 +202,10 @@ void TstRtfReader::snippets_data()
         << QByteArray("{\\rtf1 \\emdash\\lquote x\\rquote}")
         << QStringLiteral("\u2014\u2018x\u2019") << -1 << "" << 0 << ""
         << "" << L;
+    QTest::newRow("control characters dropped")
+        << QByteArray("{\\rtf1 a\\'0a\\'00\\u8233?\\u13?b\\'09c}") << QStringLiteral("ab\tc") << -1
+        << "" << 0 << ""
+        << "" << L;
     QTest::newRow("bin skipped") << QByteArray("{\\rtf1 a\\bin3 {}}b}") << "ab" << -1 << "" << 0
                                  << ""
                                  << "" << L;
