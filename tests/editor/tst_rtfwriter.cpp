@@ -103,7 +103,7 @@ QList<Normalised> normalise(const QTextDocument& document)
     return out;
 }
 
-char* describe(const QList<Normalised>& paragraphs)
+QString describe(const QList<Normalised>& paragraphs)
 {
     QStringList lines;
     for (const Normalised& n : paragraphs) {
@@ -118,7 +118,7 @@ char* describe(const QList<Normalised>& paragraphs)
         line += QStringLiteral(" mark %1").arg(n.mark.halfPoints);
         lines << line;
     }
-    return qstrdup(qPrintable(lines.join(u'\n')));
+    return lines.join(u'\n');
 }
 
 // The text of unrtf's HTML output: tags dropped, <br> as line breaks, character references
@@ -176,10 +176,8 @@ void TstRtfWriter::roundTrip()
     const QString error = RtfReader::read(rtf, &again);
     QVERIFY2(error.isEmpty(), qPrintable(error));
     const QList<Normalised> a = normalise(original), b = normalise(again);
-    QVERIFY2(a == b,
-             qPrintable(QStringLiteral("written:\n%1\nread:\n%2\nRTF:\n%3")
-                            .arg(QString::fromUtf8(describe(a)), QString::fromUtf8(describe(b)),
-                                 QString::fromLatin1(rtf))));
+    QVERIFY2(a == b, qPrintable(QStringLiteral("written:\n%1\nread:\n%2\nRTF:\n%3")
+                                    .arg(describe(a), describe(b), QString::fromLatin1(rtf))));
     // Writing what was read gives the same bytes: nothing drifts on each save.
     QCOMPARE(RtfWriter::write(again), rtf);
 }
