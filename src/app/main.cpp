@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QTabWidget>
+#include <QTextEdit>
 #include <QTimer>
 #include <exception>
 
@@ -60,6 +61,30 @@ void scheduleScreenshot(TfrmMain& window, const QString& file)
     });
 }
 
+// Debug aid for the documentation: "--screenshot-editor FILE" shows the text editor with a
+// sample text and saves it as an image.
+void scheduleEditorScreenshot(TfrmMain& window, TfrmEditor& editor, const QString& file)
+{
+    QTimer::singleShot(800, &window, [&editor, file] {
+        editor.DefaultModulesX = 16;
+        editor.DefaultModulesY = 3;
+        editor.ColourMode = '3';
+        editor.SetupPalette();
+        editor.show(); // starts with a reset, as when opened from the schedule tab
+        editor.btnCenterClick();
+        editor.edtData()->insertPlainText(QStringLiteral("안전제일 SAFETY FIRST"));
+        editor.pnl1MouseUp(10, Qt::LeftButton); // red
+        editor.edtData()->insertPlainText(QStringLiteral("\n무재해 365일 달성"));
+        editor.pnl1MouseUp(12, Qt::LeftButton); // yellow
+        editor.edtData()->insertPlainText(QStringLiteral("\n오늘도 안전하게!"));
+        QTimer::singleShot(300, &editor, [&editor, file] {
+            if (!editor.grab().save(file))
+                qWarning("Cannot write the screenshot %s", qPrintable(file));
+            QApplication::exit(0);
+        });
+    });
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -87,9 +112,10 @@ int main(int argc, char* argv[])
         AppCore core(DefaultWorkspaceHome());
         TfrmMain frmMain(core, dialogs);
         dialogs.setParentWidget(&frmMain);
-        TfrmEditor frmEditor(core.paths().home);
+        TfrmEditor frmEditor(core.paths().home, dialogs);
         frmMain.scheduleTab()->setEditorWindow(&frmEditor);
         TfrmSpecial frmSpecial;
+        frmEditor.setSpecialPicker(&frmSpecial);
         TfrmMem frmMem(core);
         // "메모리 읽기" shows the viewer without closing anything.
         QObject::connect(frmMain.settingsTab(), &SettingsTab::memoryViewerRequested, &frmMem,
@@ -104,6 +130,10 @@ int main(int argc, char* argv[])
             screenshotFile(QApplication::arguments(), QStringLiteral("--settings-screenshots"));
         if (!settingsFolder.isEmpty())
             scheduleSettingsScreenshots(frmMain, settingsFolder);
+        if (const QString file =
+                screenshotFile(QApplication::arguments(), QStringLiteral("--screenshot-editor"));
+            !file.isEmpty())
+            scheduleEditorScreenshot(frmMain, frmEditor, file);
         QApplication::exec();
         dialogs.setParentWidget(nullptr);
     } catch (const std::exception& e) {

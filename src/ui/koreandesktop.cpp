@@ -1,5 +1,7 @@
 #include "ui/koreandesktop.h"
 
+#include "editor/koreanfonts.h"
+
 #include <QApplication>
 #include <QFont>
 #include <QLibraryInfo>
@@ -18,10 +20,7 @@ void InstallKoreanTranslations(QApplication& app)
 
 void InstallKoreanFonts(QApplication& app)
 {
-    QFont::insertSubstitution(QStringLiteral("굴림체"), QStringLiteral("NanumGothicCoding"));
-    QFont::insertSubstitution(QStringLiteral("GulimChe"), QStringLiteral("NanumGothicCoding"));
-    QFont::insertSubstitution(QStringLiteral("굴림"), QStringLiteral("NanumGothic"));
-    QFont::insertSubstitution(QStringLiteral("Gulim"), QStringLiteral("NanumGothic"));
+    KoreanFonts::installSubstitutions();
     QFont font(QStringLiteral("NanumGothic"), 9);
     font.setStyleHint(QFont::SansSerif);
     app.setFont(font);

@@ -12,6 +12,7 @@
 #include "schedule/scheduletransfer.h"
 #include "ui/choicedelegate.h"
 #include "ui/imageview.h"
+#include "ui/tfrmeditor.h"
 
 #include <QButtonGroup>
 #include <QDesktopServices>
@@ -403,8 +404,13 @@ void ScheduleTab::btnEditTextClick()
 {
     if (!m_editorWindow)
         return;
-    // The editor's inputs (16 × 3 modules, the Data folder, colour mode 3) are its own
-    // defaults; it is shown modally, centred over the main window.
+    // A board of 16 × 3 modules, pictures in Data, the board's colours; shown modally,
+    // centred over the main window.
+    m_editorWindow->DefaultModulesX = 16;
+    m_editorWindow->DefaultModulesY = 3;
+    m_editorWindow->ImageFolder = m_core.paths().Data;
+    m_editorWindow->ColourMode = '3';
+    m_editorWindow->SetupPalette();
     if (QWidget* main = window())
         m_editorWindow->move(main->geometry().center() - m_editorWindow->rect().center());
     m_editorWindow->exec();

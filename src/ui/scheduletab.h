@@ -11,7 +11,7 @@ class AppCore;
 class Dialogs;
 class ImageView;
 class PaintLauncher;
-class QDialog;
+class TfrmEditor;
 class QGroupBox;
 class QLabel;
 class QListView;
@@ -33,7 +33,7 @@ public:
     ~ScheduleTab() override;
 
     // The text editor window "텍스트 편집" opens; created after the main window.
-    void setEditorWindow(QDialog* editor) { m_editorWindow = editor; }
+    void setEditorWindow(TfrmEditor* editor) { m_editorWindow = editor; }
     // The paint program starter of "이미지 편집" (tests replace its seams).
     PaintLauncher& paintLauncher() { return *m_paint; }
     // The transfer progress the main window shows in its status bar ("12 / 42").
@@ -93,7 +93,7 @@ private:
     ScheduleTableModel* m_model = nullptr;
     std::unique_ptr<SchedulePreview> m_preview;
     std::unique_ptr<PaintLauncher> m_paint;
-    QDialog* m_editorWindow = nullptr;
+    TfrmEditor* m_editorWindow = nullptr;
     QLabel* m_lblConWait = nullptr;
     QPushButton* m_btnImgDirOpen = nullptr;
     QGroupBox* m_grpSch = nullptr;
