@@ -51,8 +51,8 @@ TfrmMain::TfrmMain(AppCore& core, Dialogs& dialogs, QWidget* parent)
     m_pgMain = new QTabWidget(central);
     m_pgMain->setObjectName(QStringLiteral("pgMain"));
     m_scheduleTab = new ScheduleTab(core, m_pgMain);
-    m_backgroundTab = new BackgroundTab(core, m_pgMain);
-    m_displayTab = new DisplayTab(core, m_pgMain);
+    m_backgroundTab = new BackgroundTab(core, dialogs, m_pgMain);
+    m_displayTab = new DisplayTab(core, dialogs, m_pgMain);
     m_settingsTab = new SettingsTab(core, m_pgMain);
     m_pgMain->addTab(m_scheduleTab, QStringLiteral("스케줄 편집"));
     m_pgMain->addTab(m_backgroundTab, QStringLiteral("데이타 배경 편집"));
@@ -131,7 +131,12 @@ void TfrmMain::FormActivate()
         return;
     m_firstActivation = false;
     InitMainWindow();
-    // The data screen editors (reset and read screen 1), the schedule grid with its caption
+    // Both data screen editors: reset, then read screen 1.
+    m_backgroundTab->pageReset();
+    m_backgroundTab->btnReadBackClick();
+    m_displayTab->pageReset();
+    m_displayTab->btnReadDispStrClick();
+    // The schedule grid with its caption
     // "스케줄 [ %s ]" and the settings page (ShowSettings) are filled here by their tabs.
     m_core.OpenLink();
     m_core.StartTick();
@@ -149,6 +154,10 @@ void TfrmMain::InitMainWindow()
     m_statusArea->lblMonFunc()->setText(QStringLiteral("표출 기능 : 수신 대기 중"));
     m_statusArea->imgTx()->setGeometry(QRect(QPoint(7, 27), BoardSize));
     m_statusArea->imgTx()->setBlank(BoardSize);
+
+    // The data screen tabs: screen choice, font lists, previews, the three colours offered.
+    m_backgroundTab->setUp();
+    m_displayTab->setUp();
 
     m_pgMain->setCurrentIndex(0);
 
