@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QImage>
 #include <QScrollBar>
+#include <QSignalBlocker>
 
 namespace {
 constexpr int ScaledW = 512, ScaledH = 96, BoardW = 256, BoardH = 48, Bar = 17;
@@ -13,6 +14,8 @@ const QPoint ViewOrigin(14, 24);
 
 void PreviewGroups::place(int pageWidth) const
 {
+    // Placing the bars is no operator's scroll.
+    const QSignalBlocker h(horizontal), v(vertical);
     scaled->setGeometry(QRect(ViewOrigin, QSize(ScaledW, ScaledH)));
     scaled->setBlank(QSize(ScaledW, ScaledH));
     horizontal->setGeometry(ViewOrigin.x(), ViewOrigin.y() + ScaledH, ScaledW, Bar);
