@@ -9,8 +9,10 @@
 #include "scripteddialogs.h"
 #include "ui/backgroundtab.h"
 #include "ui/displaytab.h"
+#include "ui/koreandesktop.h"
 #include "virtualboard.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -112,6 +114,9 @@ struct Bench
         get<QSpinBox>(back.get(), "edtXPos")->setValue(x);
         get<QSpinBox>(back.get(), "edtYPos")->setValue(y);
         get<QSpinBox>(back.get(), "edtFontSize")->setValue(size);
+        // With a row selected a colour button recolours that row: pick the colour for the
+        // new text with none selected.
+        get<QListWidget>(back.get(), "lstElement")->clearSelection();
         (back.get()->*colour)();
         back->btnItemInClick();
     }
@@ -191,6 +196,15 @@ void TestDataEditorsEndToEnd::laidOutScreenIsShownByTheBoard()
     QCOMPARE(onBoard, preview);
     // The live fields are really there: the preview differs from the background alone.
     QVERIFY(preview != bench.back->picture());
+
+    // For the documentation (script/screenshot tabs): both pages with the laid-out screen.
+    if (const QString dir = qEnvironmentVariable("SORVAK_SCREENSHOT_DIR"); !dir.isEmpty()) {
+        InstallKoreanFonts(*qApp);
+        bench.get<QListWidget>(bench.back.get(), "lstElement")->setCurrentRow(1);
+        bench.get<QListWidget>(bench.disp.get(), "lstElemDisp")->setCurrentRow(11);
+        QVERIFY(bench.back->grab().save(QDir(dir).filePath("background-tab.png")));
+        QVERIFY(bench.disp->grab().save(QDir(dir).filePath("display-tab.png")));
+    }
 }
 
 QTEST_MAIN(TestDataEditorsEndToEnd)
