@@ -77,10 +77,10 @@ void DigitFont::drawGlyph(QImage& target, int cell, QRgb rgb, int x, int y) cons
     const int cy1 = std::min({m_height, m_sheet.height(), target.height() - y});
     for (int cy = cy0; cy < cy1; ++cy) {
         const auto* src = reinterpret_cast<const QRgb*>(m_sheet.constScanLine(cy)) + left;
-        auto* dst = reinterpret_cast<QRgb*>(target.scanLine(y + cy)) + x;
+        auto* dst = reinterpret_cast<QRgb*>(target.scanLine(y + cy));
         for (int cx = cx0; cx < cx1; ++cx)
             if (isLit(src[cx]))
-                dst[cx] = rgb;
+                dst[x + cx] = rgb;
     }
 }
 
