@@ -138,7 +138,9 @@ void BackgroundTab::buildControls()
     m_lstElement = named(new QListWidget(this), "lstElement", QStringLiteral("텍스트 목록"));
     m_lstElement->setGeometry(264, 170, 557, 330);
     m_lstElement->setSelectionMode(QAbstractItemView::SingleSelection);
+    // A click on the row already current (after a silent selection) counts as a choice too.
     connect(m_lstElement, &QListWidget::currentRowChanged, this, &BackgroundTab::lstElementClick);
+    connect(m_lstElement, &QListWidget::itemClicked, this, &BackgroundTab::lstElementClick);
 }
 
 QPushButton* BackgroundTab::colourButton(const QString& name, const QColor& colour, int x, int y)

@@ -94,7 +94,9 @@ void DisplayTab::buildControls()
     m_lstElemDisp = named(new QListWidget(this), "lstElemDisp", QStringLiteral("표출 항목"));
     m_lstElemDisp->setGeometry(10, 80, 240, 13 * 18 + 6);
     m_lstElemDisp->setSelectionMode(QAbstractItemView::SingleSelection);
+    // A click on the row already current (after a silent selection) counts as a choice too.
     connect(m_lstElemDisp, &QListWidget::currentRowChanged, this, &DisplayTab::lstElemDispClick);
+    connect(m_lstElemDisp, &QListWidget::itemClicked, this, &DisplayTab::lstElemDispClick);
 
     const int left = 264, top = 4;
     m_chkUse = named(new QCheckBox(QStringLiteral("표출함"), this), "chkUse");

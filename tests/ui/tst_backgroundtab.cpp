@@ -98,6 +98,7 @@ private slots:
     void deleteFromTheMiddle();
     void modifyAndColourButtons();
     void boldThenRegularIsStored();
+    void clickOnTheCurrentRowShowsIt();
     void longTextIsCutBetweenCharacters_data();
     void longTextIsCutBetweenCharacters();
     void scrollBarsMoveTheSelectedText();
@@ -230,6 +231,20 @@ void TestBackgroundTab::boldThenRegularIsStored()
     QVERIFY(page.get<QCheckBox>("chkBold")->isChecked());
     page.select(1);
     QVERIFY(!page.get<QCheckBox>("chkBold")->isChecked());
+}
+
+void TestBackgroundTab::clickOnTheCurrentRowShowsIt()
+{
+    Page page;
+    page.tab->show();
+    QVERIFY(QTest::qWaitForWindowExposed(page.tab.get()));
+    page.registerText(QStringLiteral("하나"), 12, 3); // selects its row without a choice
+    page.enter(QStringLiteral("바뀜"), 99, 9);
+    QListWidget* list = page.list();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->item(0)).center());
+    QCOMPARE(page.get<QLineEdit>("edtText")->text(), QStringLiteral("하나"));
+    QCOMPARE(page.get<QSpinBox>("edtXPos")->value(), 12);
 }
 
 void TestBackgroundTab::longTextIsCutBetweenCharacters_data()
