@@ -254,7 +254,7 @@ void TestBackgroundTab::longTextIsCutBetweenCharacters_data()
     const QString syllables = QString(30, QChar(u'가'));
     QTest::newRow("60 bytes of Korean") << syllables << QString(25, QChar(u'가'));
     QTest::newRow("odd byte before Korean")
-        << u"a"_qs + syllables << u"a"_qs + QString(24, QChar(u'가'));
+        << QStringLiteral("a") + syllables << QStringLiteral("a") + QString(24, QChar(u'가'));
     QTest::newRow("exactly 50 bytes") << QString(50, QChar(u'x')) << QString(50, QChar(u'x'));
 }
 
