@@ -1,18 +1,97 @@
 #pragma once
 
+#include <QImage>
 #include <QWidget>
 
 class AppCore;
+class Dialogs;
+class ImageView;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QScrollBar;
+class QSpinBox;
 
-// Tab 2, "데이타 배경 편집": the background screen editor of the nine data screens.
+// Tab 2, "데이타 배경 편집": the background screen editor of the nine data screens. It edits the
+// background of the screen last read (AppCore's DataBackground) through the working element,
+// shows the rendered background at board size and enlarged, writes the screen's background file
+// and rendered bitmap, and queues the bitmap for the board.
 class BackgroundTab : public QWidget
 {
     Q_OBJECT
 public:
-    explicit BackgroundTab(AppCore& core, QWidget* parent = nullptr);
+    static constexpr int ScaledWidth = 512; // the enlarged preview, twice the board
+    static constexpr int ScaledHeight = 96;
+
+    BackgroundTab(AppCore& core, Dialogs& dialogs, QWidget* parent = nullptr);
 
     AppCore& core() const { return m_core; }
+    // The window's set-up: first screen chosen, installed fonts listed, the previews and their
+    // groups placed, the four extra colour buttons hidden.
+    void setUp();
+    // Font "굴림체" 10 bold, red, the first row selected, the picture black.
+    void pageReset();
+
+    // The rendered background, what Save and Transmit write.
+    const QImage& picture() const { return m_picture; }
+    int screen() const;
+
+    void cboItemClick();
+    void btnReadBackClick();
+    void btnSaveBackClick();
+    void btnTxBackClick();
+    void btnFileFindClick();
+    void btnBackImgDeleteClick();
+    void lstElementClick();
+    void btnItemInClick();
+    void btnModifyClick();
+    void btnItemDelClick();
+    void btnBackRClick();
+    void btnBackGClick();
+    void btnBackYClick();
+    void scbHorBackScroll();
+    void scbVerBackScroll();
 
 private:
+    void buildControls();
+    QPushButton* colourButton(const QString& name, const QColor& colour, int x, int y);
+    void takeControls();
+    void refillList();
+    void DrawBackground();
+    void showPicture(const QImage& picture);
+    // Steps 1 and 2 of Save: both files, or a message and false.
+    bool writeScreen();
+    void setColour(int code);
+    int selectedRow() const;
+    void selectRow(int row);
+    void showFontName(const QString& name);
+
     AppCore& m_core;
+    Dialogs& m_dialogs;
+    QImage m_picture;
+
+    QComboBox* m_cboItem = nullptr;
+    QPushButton* m_btnReadBack = nullptr;
+    QPushButton* m_btnSaveBack = nullptr;
+    QPushButton* m_btnTxBack = nullptr;
+    QLineEdit* m_edtBackImg = nullptr;
+    QPushButton* m_btnFileFind = nullptr;
+    QPushButton* m_btnBackImgDelete = nullptr;
+    QComboBox* m_cboFontName = nullptr;
+    QSpinBox* m_edtFontSize = nullptr;
+    QCheckBox* m_chkBold = nullptr;
+    QLineEdit* m_edtText = nullptr;
+    QSpinBox* m_edtXPos = nullptr;
+    QSpinBox* m_edtYPos = nullptr;
+    QList<QPushButton*> m_hiddenColours;
+    QListWidget* m_lstElement = nullptr;
+    QGroupBox* m_grpBack = nullptr;
+    QGroupBox* m_grpBackStrech = nullptr;
+    ImageView* m_imgBackPart = nullptr;
+    ImageView* m_imgBackPartStrech = nullptr;
+    QScrollBar* m_scbHorBack = nullptr;
+    QScrollBar* m_scbVerBack = nullptr;
 };

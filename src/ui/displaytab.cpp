@@ -1,8 +1,405 @@
 #include "ui/displaytab.h"
 
 #include "app/appcore.h"
+#include "core/dialogs.h"
+#include "datascreens/datascreenfiles.h"
+#include "ui/imageview.h"
+#include "ui/previewgroups.h"
 
-DisplayTab::DisplayTab(AppCore& core, QWidget* parent) : QWidget(parent), m_core(core)
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QSpinBox>
+
+namespace {
+
+QLabel* label(const QString& text, QWidget* parent, int x, int y, int w = 90)
+{
+    auto* l = new QLabel(text, parent);
+    l->setGeometry(x, y, w, 24);
+    return l;
+}
+
+template <typename W> W* named(W* widget, const char* name, const QString& accessible = {})
+{
+    widget->setObjectName(QLatin1String(name));
+    if (!accessible.isEmpty())
+        widget->setAccessibleName(accessible);
+    return widget;
+}
+
+} // namespace
+
+const QStringList& DisplayTab::rowLabels()
+{
+    static const QStringList labels{
+        QStringLiteral("1,[무재해] 시작년도"),     QStringLiteral("2,[무재해] 시작월"),
+        QStringLiteral("3,[무재해] 시작일"),       QStringLiteral("4,[무재해] 목표일수"),
+        QStringLiteral("5,[무재해] 달성일수"),     QStringLiteral("6,[무재해] 달성율"),
+        QStringLiteral("35,[현재시간] 시(24시)"),  QStringLiteral("36,[현재시간] 분"),
+        QStringLiteral("38,[현재시간] 시(12시)"),  QStringLiteral("39,[현재시간] GPS :"),
+        QStringLiteral("40,[현재시간] 오전/오후"), QStringLiteral("41,[온습도] 온도"),
+        QStringLiteral("42,[온습도] 습도")};
+    return labels;
+}
+
+DisplayTab::DisplayTab(AppCore& core, Dialogs& dialogs, QWidget* parent)
+    : QWidget(parent), m_core(core), m_dialogs(dialogs)
 {
     setObjectName(QStringLiteral("tabDisp"));
+    buildControls();
+    m_picture = QImage(DataScreen::BoardWidth, DataScreen::BoardHeight, QImage::Format_RGB32);
+    m_picture.fill(Qt::black);
+}
+
+void DisplayTab::buildControls()
+{
+    label(QStringLiteral("화면 선택 :"), this, 10, 10);
+    m_cboItemDispStr = named(new QComboBox(this), "cboItemDispStr", QStringLiteral("화면 선택"));
+    m_cboItemDispStr->addItems(DataScreenFiles::ScreenLabels());
+    m_cboItemDispStr->setGeometry(100, 10, 150, 24);
+    connect(m_cboItemDispStr, &QComboBox::activated, this, &DisplayTab::cboItemDispStrClick);
+
+    const auto button = [this](const QString& text, const char* name, int x, int y, int w,
+                               void (DisplayTab::*handler)()) {
+        auto* b = named(new QPushButton(text, this), name);
+        b->setGeometry(x, y, w, 28);
+        connect(b, &QPushButton::clicked, this, handler);
+        return b;
+    };
+    button(QStringLiteral("읽기"), "btnReadDispStr", 10, 42, 76, &DisplayTab::btnReadDispStrClick);
+    m_btnSaveDispStr = button(QStringLiteral("저장"), "btnSaveDispStr", 92, 42, 76,
+                              &DisplayTab::btnSaveDispStrClick);
+    button(QStringLiteral("전송"), "btnTxDispStr", 174, 42, 76, &DisplayTab::btnTxDispStrClick);
+
+    // Never visible: the list always shows all 13 rows.
+    const QString kinds[] = {QStringLiteral("무재해"), QStringLiteral("시간"),
+                             QStringLiteral("온습도")};
+    const char* kindNames[] = {"rbtMujae", "rbtTime", "rbtSensor"};
+    for (int i = 0; i < 3; ++i) {
+        auto* radio = named(new QRadioButton(kinds[i], this), kindNames[i]);
+        radio->setGeometry(10 + 80 * i, 76, 76, 24);
+        radio->hide();
+        m_kindButtons.append(radio);
+    }
+
+    m_lstElemDisp = named(new QListWidget(this), "lstElemDisp", QStringLiteral("표출 항목"));
+    m_lstElemDisp->setGeometry(10, 80, 240, 13 * 18 + 6);
+    m_lstElemDisp->setSelectionMode(QAbstractItemView::SingleSelection);
+    // A click on the row already current (after a silent selection) counts as a choice too.
+    connect(m_lstElemDisp, &QListWidget::currentRowChanged, this, &DisplayTab::lstElemDispClick);
+    connect(m_lstElemDisp, &QListWidget::itemClicked, this, &DisplayTab::lstElemDispClick);
+
+    const int left = 264, top = 4;
+    m_chkUse = named(new QCheckBox(QStringLiteral("표출함"), this), "chkUse");
+    m_chkUse->setGeometry(left, top, 80, 24);
+    label(QStringLiteral("Font 번호"), this, left + 90, top, 70);
+    m_cboFontType = named(new QComboBox(this), "cboFontType", QStringLiteral("Font 번호"));
+    m_cboFontType->setGeometry(left + 160, top, 100, 24);
+    connect(m_cboFontType, &QComboBox::activated, this, &DisplayTab::cboFontTypeClick);
+    connect(colourButton(QStringLiteral("btnDispR"), QColor(255, 0, 0), left + 280, top),
+            &QPushButton::clicked, this, &DisplayTab::btnDispRClick);
+    connect(colourButton(QStringLiteral("btnDispG"), QColor(0, 255, 0), left + 314, top),
+            &QPushButton::clicked, this, &DisplayTab::btnDispGClick);
+    connect(colourButton(QStringLiteral("btnDispY"), QColor(255, 255, 0), left + 348, top),
+            &QPushButton::clicked, this, &DisplayTab::btnDispYClick);
+    const QColor extra[] = {Qt::blue, Qt::magenta, Qt::cyan, Qt::white};
+    for (int i = 0; i < 4; ++i)
+        m_hiddenColours.append(colourButton(QStringLiteral("btnDispClr%1").arg(i + 4), extra[i],
+                                            left + 382 + 34 * i, top));
+
+    const auto spin = [this](const char* name, const QString& caption, int x, int y, int min,
+                             int max) {
+        label(caption, this, x, y, 90);
+        auto* s = named(new QSpinBox(this), name, caption.trimmed());
+        s->setRange(min, max);
+        s->setGeometry(x + 92, y, 64, 24);
+        return s;
+    };
+    m_edtDispXPos = spin("edtDispXPos", QStringLiteral("X 좌표 "), left, top + 40, 1, 256);
+    m_edtDispYPos = spin("edtDispYPos", QStringLiteral("Y 좌표 "), left + 170, top + 40, 1, 48);
+    // At most 32 cells fit across the board; the preview draws decimals only for 0 and 1.
+    m_edtTotalLen = spin("edtTotalLen", QStringLiteral("전체 표출 길이"), left, top + 72, 1, 32);
+    m_edtDotLen = spin("edtDotLen", QStringLiteral("소수점 아래"), left + 170, top + 72, 0, 1);
+    button(QStringLiteral("수정"), "btnDispModify", left + 350, top + 70, 80,
+           &DisplayTab::btnDispModifyClick);
+
+    m_grpDispStrech = named(new QGroupBox(QStringLiteral(" 미리보기 "), this), "grpDispStrech");
+    m_grpDispStrech->move(264, 120);
+    m_imgDispStrech =
+        named(new ImageView(m_grpDispStrech), "imgDispStrech", QStringLiteral("미리보기"));
+    m_scbHorDisp = named(new QScrollBar(Qt::Horizontal, m_grpDispStrech), "scbHorDisp",
+                         QStringLiteral("X 좌표"));
+    m_scbVerDisp = named(new QScrollBar(Qt::Vertical, m_grpDispStrech), "scbVerDisp",
+                         QStringLiteral("Y 좌표"));
+    connect(m_scbHorDisp, &QScrollBar::valueChanged, this, &DisplayTab::scbHorDispScroll);
+    connect(m_scbVerDisp, &QScrollBar::valueChanged, this, &DisplayTab::scbVerDispScroll);
+    m_grpDisp = named(new QGroupBox(QStringLiteral(" 전광판 표출 이미지 "), this), "grpDisp");
+    m_imgDisp = named(new ImageView(m_grpDisp), "imgDisp", QStringLiteral("전광판 표출 이미지"));
+    PreviewGroups{m_grpDispStrech, m_imgDispStrech, m_scbHorDisp,
+                  m_scbVerDisp,    m_grpDisp,       m_imgDisp}
+        .place(1266);
+
+    auto* grpFont = named(new QGroupBox(QStringLiteral(" 폰트 이미지 "), this), "grpFont");
+    grpFont->setGeometry(264, 280, FontViewWidth + 28, FontViewHeight + 40);
+    m_imgFont = named(new ImageView(grpFont), "imgFont", QStringLiteral("폰트 이미지"));
+    m_imgFont->setGeometry(14, 24, FontViewWidth, FontViewHeight);
+    m_imgFont->setBlank(QSize(FontViewWidth, FontViewHeight));
+
+    m_mmLog = named(new QPlainTextEdit(this), "mmLog", QStringLiteral("로그"));
+    m_mmLog->setGeometry(10, 400, 240, 100);
+}
+
+QPushButton* DisplayTab::colourButton(const QString& name, const QColor& colour, int x, int y)
+{
+    auto* panel = new QWidget(this);
+    panel->setGeometry(x, y, 30, 30);
+    panel->setAutoFillBackground(true);
+    panel->setStyleSheet(QStringLiteral("background-color: %1;").arg(colour.name()));
+    auto* b = new QPushButton(panel);
+    b->setObjectName(name);
+    b->setAccessibleName(name);
+    b->setFlat(true);
+    b->setGeometry(2, 2, 26, 26);
+    return b;
+}
+
+void DisplayTab::setUp()
+{
+    m_cboItemDispStr->setCurrentIndex(0);
+    m_cboFontType->clear();
+    for (int slot = 1; slot <= 5; ++slot)
+        m_cboFontType->addItem(QStringLiteral("Font #%1").arg(slot));
+    PreviewGroups{m_grpDispStrech, m_imgDispStrech, m_scbHorDisp,
+                  m_scbVerDisp,    m_grpDisp,       m_imgDisp}
+        .place(width() > m_grpDispStrech->width() ? width() : 1266);
+    m_mmLog->hide();
+    for (QPushButton* hidden : m_hiddenColours) {
+        hidden->hide();
+        hidden->parentWidget()->hide();
+    }
+}
+
+int DisplayTab::screen() const
+{
+    return std::max(0, m_cboItemDispStr->currentIndex());
+}
+
+int DisplayTab::selectedRow() const
+{
+    const QList<QListWidgetItem*> selected = m_lstElemDisp->selectedItems();
+    return selected.isEmpty() ? -1 : m_lstElemDisp->row(selected.first());
+}
+
+void DisplayTab::selectRow(int row)
+{
+    const QSignalBlocker block(m_lstElemDisp);
+    m_lstElemDisp->setCurrentRow(row);
+}
+
+void DisplayTab::pageReset()
+{
+    m_cboItemDispStr->setCurrentIndex(0);
+    m_btnSaveDispStr->setEnabled(false);
+    m_cboFontType->setCurrentIndex(m_cboFontType->count() > 0 ? 0 : -1);
+    {
+        const QSignalBlocker block(m_lstElemDisp);
+        m_lstElemDisp->clear();
+    }
+    m_picture.fill(Qt::black);
+    m_imgDisp->setImage(m_picture);
+    m_imgDispStrech->setImage(m_picture.scaled(ScaledWidth, ScaledHeight));
+}
+
+void DisplayTab::fillList()
+{
+    const QSignalBlocker block(m_lstElemDisp);
+    m_lstElemDisp->clear();
+    m_lstElemDisp->addItems(rowLabels());
+}
+
+int DisplayTab::labelCell() const
+{
+    const int row = selectedRow();
+    if (row < 0)
+        return -1;
+    return m_lstElemDisp->item(row)->text().section(u',', 0, 0).toInt();
+}
+
+void DisplayTab::render()
+{
+    m_core.RenderDataScreen(screen(), m_picture);
+    m_imgDisp->setImage(m_picture);
+    m_imgDispStrech->setImage(
+        m_picture.scaled(ScaledWidth, ScaledHeight, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+}
+
+void DisplayTab::showFont()
+{
+    const int slot = m_cboFontType->currentIndex();
+    QImage view(FontViewWidth, FontViewHeight, QImage::Format_RGB32);
+    view.fill(Qt::black);
+    if (slot >= 0 && slot < int(m_core.digitFonts().size())) {
+        QPainter painter(&view);
+        painter.drawImage(0, 0, m_core.digitFonts()[size_t(slot)].sheet());
+    }
+    m_imgFont->setImage(view);
+}
+
+void DisplayTab::takeControls()
+{
+    DisplayField& work = m_core.dataScreens().workField;
+    work.Use = m_chkUse->isChecked();
+    work.FontType = m_cboFontType->currentIndex() + 1;
+    work.X = m_edtDispXPos->value();
+    work.Y = m_edtDispYPos->value();
+    work.TotalLen = m_edtTotalLen->value();
+    work.DotLen = m_edtDotLen->value();
+}
+
+void DisplayTab::store()
+{
+    const int row = selectedRow();
+    DisplayFields* fields = m_core.dataScreens().mutableFields(screen());
+    if (row < 0 || !fields)
+        return;
+    (*fields)[size_t(row)] = m_core.dataScreens().workField;
+    render();
+    selectRow(row);
+}
+
+int DisplayTab::usedFieldsBesides(int row) const
+{
+    const DisplayFields& fields = m_core.dataScreens().fields(screen());
+    int used = 0;
+    for (int slot = 0; slot < DataScreen::FieldSlots; ++slot)
+        used += slot != row && fields[size_t(slot)].Use;
+    return used;
+}
+
+void DisplayTab::cboItemDispStrClick()
+{
+    btnReadDispStrClick();
+}
+
+void DisplayTab::btnReadDispStrClick()
+{
+    m_core.dataScreens().readDisplayFields(screen());
+    fillList();
+    render();
+    selectRow(0);
+    lstElemDispClick();
+    m_btnSaveDispStr->setEnabled(true);
+}
+
+void DisplayTab::lstElemDispClick()
+{
+    const int cell = labelCell();
+    DisplayFields* fields = m_core.dataScreens().mutableFields(screen());
+    if (cell < 0 || !fields)
+        return;
+    DisplayField& slot = (*fields)[size_t(selectedRow())];
+    slot.MemAddr = cell;
+    DisplayField& work = m_core.dataScreens().workField;
+    work = slot;
+    m_chkUse->setChecked(work.Use);
+    m_cboFontType->setCurrentIndex(work.FontType >= 1 && work.FontType <= 5 ? work.FontType - 1
+                                                                            : -1);
+    if (m_cboFontType->currentIndex() >= 0)
+        showFont();
+    m_edtDispXPos->setValue(work.X);
+    m_edtDispYPos->setValue(work.Y);
+    {
+        const QSignalBlocker h(m_scbHorDisp), v(m_scbVerDisp);
+        m_scbHorDisp->setValue(work.X);
+        m_scbVerDisp->setValue(work.Y);
+    }
+    m_edtTotalLen->setValue(work.TotalLen);
+    m_edtDotLen->setValue(work.DotLen);
+}
+
+void DisplayTab::btnDispModifyClick()
+{
+    const int row = selectedRow();
+    if (m_chkUse->isChecked() && usedFieldsBesides(row) >= DataScreen::MaxFieldsInUse) {
+        m_dialogs.message(QStringLiteral("한 화면에 항목을 10개까지 표출할 수 있습니다."));
+        m_chkUse->setChecked(false);
+    }
+    takeControls();
+    store();
+}
+
+void DisplayTab::cboFontTypeClick()
+{
+    showFont();
+    takeControls();
+    store();
+}
+
+void DisplayTab::setColour(int code)
+{
+    m_core.dataScreens().workField.Color = ColorCode(code);
+    store();
+}
+
+void DisplayTab::btnDispRClick()
+{
+    setColour(ColorCodes::Red);
+}
+
+void DisplayTab::btnDispGClick()
+{
+    setColour(ColorCodes::Green);
+}
+
+void DisplayTab::btnDispYClick()
+{
+    setColour(ColorCodes::Yellow);
+}
+
+void DisplayTab::scbHorDispScroll()
+{
+    m_edtDispXPos->setValue(m_scbHorDisp->value());
+    takeControls();
+    store();
+}
+
+void DisplayTab::scbVerDispScroll()
+{
+    m_edtDispYPos->setValue(m_scbVerDisp->value());
+    takeControls();
+    store();
+}
+
+bool DisplayTab::writeFields()
+{
+    QString error;
+    if (m_core.dataScreens().writeDisplayFields(screen(), &error))
+        return true;
+    m_dialogs.message(QStringLiteral("화면을 저장할 수 없습니다.\n%1").arg(error),
+                      Dialogs::Icon::Error);
+    return false;
+}
+
+void DisplayTab::btnSaveDispStrClick()
+{
+    if (!writeFields())
+        return;
+    m_core.comm().EnqueueCommand(QStringLiteral("d,%1,표출좌표").arg(screen() + 1));
+    m_dialogs.message(QStringLiteral("저장되었습니다"));
+}
+
+void DisplayTab::btnTxDispStrClick()
+{
+    if (!writeFields())
+        return;
+    m_core.comm().EnqueueCommand(QStringLiteral("d,%1,표출좌표").arg(screen() + 1));
 }

@@ -53,8 +53,8 @@ TfrmMain::TfrmMain(AppCore& core, Dialogs& dialogs, QWidget* parent)
     m_pgMain = new QTabWidget(central);
     m_pgMain->setObjectName(QStringLiteral("pgMain"));
     m_scheduleTab = new ScheduleTab(core, dialogs, m_pgMain);
-    m_backgroundTab = new BackgroundTab(core, m_pgMain);
-    m_displayTab = new DisplayTab(core, m_pgMain);
+    m_backgroundTab = new BackgroundTab(core, dialogs, m_pgMain);
+    m_displayTab = new DisplayTab(core, dialogs, m_pgMain);
     m_settingsTab = new SettingsTab(core, m_pgMain);
     m_pgMain->addTab(m_scheduleTab, QStringLiteral("스케줄 편집"));
     m_pgMain->addTab(m_backgroundTab, QStringLiteral("데이타 배경 편집"));
@@ -140,7 +140,12 @@ void TfrmMain::FormActivate()
         return;
     m_firstActivation = false;
     InitMainWindow();
-    // The data screen editors (reset and read screen 1) are filled here by their tabs.
+    // Both data screen editors: reset, then read screen 1.
+    m_backgroundTab->pageReset();
+    m_backgroundTab->btnReadBackClick();
+    m_displayTab->pageReset();
+    m_displayTab->btnReadDispStrClick();
+    // The schedule grid with its caption "스케줄 [ %s ]", then the settings page.
     m_scheduleTab->fillOnActivation();
     m_settingsTab->ShowSettings();
     m_core.OpenLink();
@@ -162,6 +167,10 @@ void TfrmMain::InitMainWindow()
 
     // The level and width items, the hidden sensor check panel, the first pages.
     m_settingsTab->InitPage();
+    // The data screen tabs: screen choice, font lists, previews, the three colours offered.
+    m_backgroundTab->setUp();
+    m_displayTab->setUp();
+
     m_pgMain->setCurrentIndex(0);
 
     for (int panel = 0; panel <= 2; ++panel)
