@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/boardconfig.h"
 #include "app/workspace.h"
+#include "core/boardconfig.h"
 #include "protocol/commcore.h"
 #include "protocol/imagecommand.h"
 #include "schedule/schedulestore.h"
@@ -47,7 +47,8 @@ public:
     explicit AppCore(const QString& home, QObject* parent = nullptr);
     ~AppCore() override;
 
-    // The main window's creation steps after its caption: the workspace folders, config.ini,
+    // The main window's creation steps after its caption: the workspace folders (with the stale
+    // temporary files of killed saves removed), config.ini,
     // CurrentSchFile, the two schedules, the data screens' display fields and the work bitmaps.
     // A step that fails is recorded in errors() and the later steps still run.
     void FormCreate();

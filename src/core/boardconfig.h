@@ -3,7 +3,6 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
-
 #include <array>
 
 // One slot of the brightness timetable.
@@ -17,15 +16,15 @@ struct BrightSlot
 
 struct CounterSetting
 {
-    QDateTime Start;              // local date and time at which the count starts
-    qint64 TargetDay = 0;         // target number of days (stored as a 32-bit integer text)
-    qint64 AchievedDays = 0;      // read back from the board; -9999 = not read yet
-    qint32 AchievementRate = 0;   // read back from the board; -9999 = not read yet
+    QDateTime Start;            // local date and time at which the count starts
+    qint64 TargetDay = 0;       // target number of days (stored as a 32-bit integer text)
+    qint64 AchievedDays = 0;    // read back from the board; -9999 = not read yet
+    qint32 AchievementRate = 0; // read back from the board; -9999 = not read yet
 };
 
 struct SensorSetting
 {
-    int GetMode = 0; // 0 not used, 1 RS-232, 2 4..20 mA
+    int GetMode = 0;   // 0 not used, 1 RS-232, 2 4..20 mA
     float CurTemp = 0; // read back from the board; -9999 = not read yet
     float CurHum = 0;
     int OnDo_Min = 0, OnDO_Max = 0, OnDo_Use = 0;
@@ -70,12 +69,14 @@ struct BoardConfig
 
 struct ConfigLoadResult
 {
-    // Conversion errors to show the operator (a "Bright" entry that is not four integers).
+    // Errors to show the operator: a file that exists but cannot be read, conversion errors
+    // (a "Bright" entry that is not four integers).
     // Loading goes on past them with the defaults of the affected fields.
     QStringList errors;
 };
 
-// Fills config from the file at path; missing file, section or key gives the defaults.
+// Fills config from the file at path; missing or unreadable file, section or key gives the
+// defaults.
 // now is the default of every counter's Start.
 ConfigLoadResult LoadConfig(BoardConfig& config, const QString& path, const QDateTime& now);
 
