@@ -1,3 +1,4 @@
+#include "../fifoguard.h"
 #include "app/singleinstance.h"
 
 #include <QDir>
@@ -77,7 +78,6 @@ void TestSingleInstance::lockPathThatIsNotARegularFileIsRefused()
     qputenv("SORVAK_LOCK_DIR", dir.path().toUtf8());
     const QString lockPath = dir.filePath(QStringLiteral("Sorvak.lock"));
     const QString victim = dir.filePath(QStringLiteral("victim"));
-    const QByteArray lockName = QFile::encodeName(lockPath);
     if (kind == u"dangling link") {
         QVERIFY(QFile::link(victim, lockPath));
     } else if (kind == u"link to a file") {
@@ -89,11 +89,14 @@ void TestSingleInstance::lockPathThatIsNotARegularFileIsRefused()
     } else if (kind == u"folder") {
         QVERIFY(QDir().mkdir(lockPath));
     } else {
-        QCOMPARE(::mkfifo(lockName.constData(), 0600), 0);
+        QVERIFY(makeFifo(lockPath));
     }
 
     SingleInstanceLock lock(QStringLiteral("Sorvak"));
-    QVERIFY(!lock.tryLock());
+    bool locked = true;
+    // A FIFO must not hold up the start (opened for reading, it waits for a writer).
+    QVERIFY(returnsWithoutBlocking(lockPath, [&] { locked = lock.tryLock(); }));
+    QVERIFY(!locked);
     QVERIFY(!lock.heldElsewhere());
     QVERIFY(!lock.error().isEmpty());
     // Nothing was created or changed through the link.

@@ -9,7 +9,9 @@ import struct
 import zlib
 from pathlib import Path
 
-PALETTE = [(0, 0, 0), (255, 0, 0), (0, 255, 0), (255, 255, 0)]  # black, red, lime, yellow
+# Black, red, lime, yellow; every other index is white, so that a pixel left holding whatever
+# the heap held shows as white instead of passing for black.
+PALETTE = [(0, 0, 0), (255, 0, 0), (0, 255, 0), (255, 255, 0)]
 COLOUR = {'.': 0, 'R': 1, 'G': 2, 'Y': 3}
 
 # 8 x 6, rows stored bottom-up.
@@ -59,10 +61,11 @@ RLE4_MAP = [
 
 
 def bmp(width, height, bits, compression, data):
-    palette = b''.join(struct.pack('<BBBB', b, g, r, 0) for r, g, b in PALETTE)
+    colours = PALETTE + [(255, 255, 255)] * ((1 << bits) - len(PALETTE))
+    palette = b''.join(struct.pack('<BBBB', b, g, r, 0) for r, g, b in colours)
     offset = 14 + 40 + len(palette)
     info = struct.pack('<IiiHHIIiiII', 40, width, height, 1, bits, compression, len(data),
-                       2835, 2835, len(PALETTE), 0)
+                       2835, 2835, len(colours), 0)
     header = struct.pack('<2sIHHI', b'BM', offset + len(data), 0, 0, offset)
     return header + info + palette + data
 
