@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+
 #include <array>
 
 // One slot of the brightness timetable.
@@ -16,15 +17,15 @@ struct BrightSlot
 
 struct CounterSetting
 {
-    QDateTime Start;            // local date and time at which the count starts
-    qint64 TargetDay = 0;       // target number of days (stored as a 32-bit integer text)
-    qint64 AchievedDays = 0;    // read back from the board; -9999 = not read yet
-    qint32 AchievementRate = 0; // read back from the board; -9999 = not read yet
+    QDateTime Start;              // local date and time at which the count starts
+    qint64 TargetDay = 0;         // target number of days (stored as a 32-bit integer text)
+    qint64 AchievedDays = 0;      // read back from the board; -9999 = not read yet
+    qint32 AchievementRate = 0;   // read back from the board; -9999 = not read yet
 };
 
 struct SensorSetting
 {
-    int GetMode = 0;   // 0 not used, 1 RS-232, 2 4..20 mA
+    int GetMode = 0; // 0 not used, 1 RS-232, 2 4..20 mA
     float CurTemp = 0; // read back from the board; -9999 = not read yet
     float CurHum = 0;
     int OnDo_Min = 0, OnDO_Max = 0, OnDo_Use = 0;

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringListModel>
+
 #include <array>
 #include <functional>
 
