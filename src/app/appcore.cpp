@@ -4,6 +4,7 @@
 #include "datascreens/datascreenfiles.h"
 #include "datascreens/datascreenrenderer.h"
 #include "datascreens/displaycoordinates.h"
+#include "core/atomicwrite.h"
 #include "link/serialdevicewatcher.h"
 #include "link/tcompcomm.h"
 #include "link/tcompserver.h"
@@ -88,11 +89,20 @@ template <typename Step> void AppCore::runStep(const QString& name, Step&& step)
 void AppCore::FormCreate()
 {
     runStep(QStringLiteral("MakeWorkspace"), [this] { m_paths = MakeWorkspace(m_home); });
+    // A save killed midway leaves its temporary file behind; no save runs yet, so every such
+    // file is stale.
+    runStep(QStringLiteral("removeStaleTemporaryFiles"), [this] {
+        for (const QString* folder :
+             {&m_paths.Sch, &m_paths.Data, &m_paths.Info, &m_paths.Item, &m_paths.Font})
+            removeStaleTemporaryFiles(*folder);
+    });
     runStep(QStringLiteral("LoadConfig"), [this] {
         const ConfigLoadResult result =
             LoadConfig(m_config, m_paths.Info + QStringLiteral("/config.ini"), m_comm.now());
-        for (const QString& error : result.errors)
+        for (const QString& error : result.errors) {
             addError(QStringLiteral("LoadConfig"), error);
+            m_comm.AddLog(error);
+        }
     });
     // CurrentSchFile from the configuration, then the two schedules.
     runStep(QStringLiteral("loadSchedules"), [this] { loadSchedules(); });

@@ -54,7 +54,8 @@ public:
     explicit AppCore(const QString& home, QObject* parent = nullptr);
     ~AppCore() override;
 
-    // The main window's creation steps after its caption: the workspace folders, config.ini,
+    // The main window's creation steps after its caption: the workspace folders (with the stale
+    // temporary files of killed saves removed), config.ini,
     // CurrentSchFile, the two schedules, the data screens' display fields and the work bitmaps.
     // A step that fails is recorded in errors() and the later steps still run.
     void FormCreate();

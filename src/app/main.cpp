@@ -1,6 +1,7 @@
 // Program entry: one copy only, the windows in their order, the message loop, exit code 0.
 
 #include "app/appcore.h"
+#include "app/closerequest.h"
 #include "app/singleinstance.h"
 #include "app/workspace.h"
 #include "ui/koreandesktop.h"
@@ -123,6 +124,13 @@ int main(int argc, char* argv[])
         // The loop ends with the main window, even while another window is open. exit, not quit:
         // quit would ask every window to close again.
         QObject::connect(&frmMain, &TfrmMain::closed, &app, [] { QApplication::exit(0); });
+        // SIGTERM closes the window as its close button does; not while a dialog is open,
+        // which would ask the question a second time.
+        CloseRequest closeRequest;
+        QObject::connect(&closeRequest, &CloseRequest::requested, &frmMain, [&frmMain] {
+            if (!QApplication::activeModalWidget())
+                frmMain.close();
+        });
         frmMain.show();
         if (const QString file = screenshotFile(QApplication::arguments()); !file.isEmpty())
             scheduleScreenshot(frmMain, file);

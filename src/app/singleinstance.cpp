@@ -38,14 +38,29 @@ bool SingleInstanceLock::tryLock()
     const QByteArray path = QFile::encodeName(m_path);
     // An existing lock file may belong to another user: open it without O_CREAT, which a
     // sticky /tmp refuses for other users' files. A read-only descriptor is enough for flock.
-    int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    // Never through a symbolic link (O_NOFOLLOW), and O_NONBLOCK so that a FIFO put in its
+    // place cannot hang the start.
+    constexpr int OpenFlags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    int fd = ::open(path.constData(), OpenFlags);
     if (fd < 0 && errno == ENOENT) {
-        fd = ::open(path.constData(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
+        // Only a file made here and now is given its mode; O_EXCL also refuses a link planted
+        // in the meantime.
+        fd = ::open(path.constData(), OpenFlags | O_CREAT | O_EXCL, 0644);
         if (fd >= 0)
-            ::fchmod(fd, 0644); // whatever the umask, others must be able to open it
+            ::fchmod(fd, 0644);   // whatever the umask, others must be able to open it
+        else if (errno == EEXIST) // another copy made it first
+            fd = ::open(path.constData(), OpenFlags);
     }
     if (fd < 0) {
         m_error = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    struct stat st
+    {
+    };
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        m_error = QStringLiteral("not a regular file");
         return false;
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {

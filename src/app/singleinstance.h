@@ -7,7 +7,9 @@
 // made readable by everyone so that another user's copy can test the same lock. The kernel drops
 // a flock when its holder ends, however it ends, so a killed copy never blocks the next start;
 // the descriptor is close-on-exec, so programs started from here (the file browser) do not
-// inherit it. SORVAK_LOCK_DIR moves the lock to another folder: tests use it so that a copy an
+// inherit it. The lock file is never opened through a symbolic link, and anything at its path
+// that is not a regular file (a link, a folder, a FIFO) is refused like an unusable folder.
+// SORVAK_LOCK_DIR moves the lock to another folder: tests use it so that a copy an
 // operator runs on the same machine does not interfere.
 class SingleInstanceLock
 {

@@ -1,9 +1,13 @@
 #include "atomicwrite.h"
 
+#include "safefile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QStringList>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -68,10 +72,11 @@ bool writeFileAtomically(const QString& path, QByteArrayView bytes, QString* err
     QByteArray tempName;
     int fd = -1;
     for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-        const QString name =
-            QStringLiteral("%1/.%2.%3.tmp")
-                .arg(folder, QFileInfo(target).fileName())
-                .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+        // Concatenated, not arg()-chained: a "%1" in a folder name must stay as it is.
+        const QString name = folder + QStringLiteral("/.") + QFileInfo(target).fileName() + u'.' +
+                             QStringLiteral("%1").arg(QRandomGenerator::global()->generate(), 8, 16,
+                                                      QLatin1Char('0')) +
+                             QStringLiteral(".tmp");
         tempName = QFile::encodeName(name);
         fd = ::open(tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST)
@@ -112,19 +117,35 @@ bool writeFileAtomically(const QString& path, QByteArrayView bytes, QString* err
 
 bool copyFileAtomically(const QString& from, const QString& to, QString* error)
 {
-    QFile source(from);
-    if (!source.open(QIODevice::ReadOnly)) {
+    QByteArray bytes;
+    QString reason;
+    if (!readRegularFile(from, MaxCopyBytes, &bytes, &reason)) {
         if (error)
-            *error = QStringLiteral("Cannot read %1: %2")
-                         .arg(QDir::toNativeSeparators(from), source.errorString());
-        return false;
-    }
-    const QByteArray bytes = source.readAll();
-    if (source.error() != QFileDevice::NoError) {
-        if (error)
-            *error = QStringLiteral("Cannot read %1: %2")
-                         .arg(QDir::toNativeSeparators(from), source.errorString());
+            *error =
+                QStringLiteral("Cannot read %1: %2").arg(QDir::toNativeSeparators(from), reason);
         return false;
     }
     return writeFileAtomically(to, bytes, error);
+}
+
+QStringList removeStaleTemporaryFiles(const QString& folder)
+{
+    static const QRegularExpression pattern(QStringLiteral("^\\..+\\.[0-9a-f]{8}\\.tmp$"));
+    QStringList removed;
+    const QDir dir(folder);
+    const QStringList names =
+        dir.entryList({QStringLiteral(".*.tmp")}, QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    for (const QString& name : names) {
+        if (!pattern.match(name).hasMatch())
+            continue;
+        const QByteArray path = QFile::encodeName(dir.filePath(name));
+        struct stat st
+        {
+        };
+        if (::lstat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        if (::unlink(path.constData()) == 0)
+            removed.append(name);
+    }
+    return removed;
 }

@@ -2,11 +2,21 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
+
+// Files larger than this are not copied: the program's own files hold a few kilobytes.
+inline constexpr qint64 MaxCopyBytes = 16 * 1024 * 1024;
 
 // Replaces the file at path with bytes so that it is never left half-written: the bytes go to
-// a temporary file in the same folder, are flushed to disk and then renamed over the old file.
-// On failure returns false with the system's message in *error; the old file is untouched.
+// a temporary file in the same folder, named ".<target name>.<8 hex digits>.tmp", are flushed
+// to disk and then renamed over the old file. On failure returns false with the system's
+// message in *error; the old file is untouched.
 bool writeFileAtomically(const QString& path, QByteArrayView bytes, QString* error);
 
-// Copies a file the same way: the destination is replaced whole or not at all.
+// Copies a regular file the same way: the destination is replaced whole or not at all.
 bool copyFileAtomically(const QString& from, const QString& to, QString* error);
+
+// Removes the temporary files a write killed midway left in folder: regular files named like
+// those writeFileAtomically makes, and nothing else. Only call it while no write can be under
+// way (at start, with the one-copy lock held). Returns the names removed.
+QStringList removeStaleTemporaryFiles(const QString& folder);

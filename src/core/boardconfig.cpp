@@ -141,7 +141,12 @@ QDateTime parseConfigDateTime(QStringView text)
 ConfigLoadResult LoadConfig(BoardConfig& config, const QString& path, const QDateTime& now)
 {
     ConfigLoadResult result;
-    const IniFile ini = IniFile::fromFile(path);
+    // A file that exists but cannot be read (no permission, a folder in its place) gives the
+    // defaults too, but the operator must hear of it: every later save would be refused.
+    IniFile ini;
+    QString readError;
+    if (!IniFile::fromFileForUpdate(path, &ini, &readError))
+        result.errors.append(readError);
 
     config.TxMode = ini.readInteger(System, u"TxMode", 0);
     config.IP = Cp949::truncated(ini.readString(System, u"IP", DefaultIp), BoardConfig::IpRoom);

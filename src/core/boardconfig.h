@@ -70,12 +70,14 @@ struct BoardConfig
 
 struct ConfigLoadResult
 {
-    // Conversion errors to show the operator (a "Bright" entry that is not four integers).
+    // Errors to show the operator: a file that exists but cannot be read, conversion errors
+    // (a "Bright" entry that is not four integers).
     // Loading goes on past them with the defaults of the affected fields.
     QStringList errors;
 };
 
-// Fills config from the file at path; missing file, section or key gives the defaults.
+// Fills config from the file at path; missing or unreadable file, section or key gives the
+// defaults.
 // now is the default of every counter's Start.
 ConfigLoadResult LoadConfig(BoardConfig& config, const QString& path, const QDateTime& now);
 

@@ -2,9 +2,9 @@
 
 #include "atomicwrite.h"
 #include "cp949.h"
+#include "safefile.h"
 
 #include <QDir>
-#include <QFile>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -23,6 +23,15 @@ QString oneLine(const QString& value)
     QString line = value;
     line.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
     return line;
+}
+
+// The profile functions drop one pair of matching quotes around a value: IP="127.0.0.1".
+QString unquoted(const QString& value)
+{
+    if (value.size() >= 2 && value.front() == value.back() &&
+        (value.front() == u'"' || value.front() == u'\''))
+        return value.mid(1, value.size() - 2);
+    return value;
 }
 
 } // namespace
@@ -51,7 +60,7 @@ IniFile IniFile::fromBytes(QByteArrayView bytes)
         } else if (equals > 0 && !trimmed.startsWith(QLatin1Char(';')) &&
                    !trimmed.startsWith(QLatin1Char('#'))) {
             line.key = trimmed.left(equals).trimmed();
-            line.value = trimmed.mid(equals + 1).trimmed();
+            line.value = unquoted(trimmed.mid(equals + 1).trimmed());
             if (!line.key.isEmpty())
                 line.kind = Line::Key;
         }
@@ -63,26 +72,23 @@ IniFile IniFile::fromBytes(QByteArrayView bytes)
 
 IniFile IniFile::fromFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return fromBytes(file.readAll());
+    IniFile ini;
+    fromFileForUpdate(path, &ini, nullptr);
+    return ini;
 }
 
 bool IniFile::fromFileForUpdate(const QString& path, IniFile* ini, QString* error)
 {
-    QFile file(path);
-    if (!file.exists()) {
-        *ini = IniFile();
-        return true;
-    }
+    *ini = IniFile();
     QByteArray bytes;
-    if (file.open(QIODevice::ReadOnly))
-        bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
+    QString reason;
+    bool exists = false;
+    if (!readRegularFile(path, MaxFileBytes, &bytes, &reason, &exists)) {
+        if (!exists)
+            return true; // a missing file is an empty document
         if (error)
-            *error = QStringLiteral("Cannot read %1: %2")
-                         .arg(QDir::toNativeSeparators(path), file.errorString());
+            *error =
+                QStringLiteral("Cannot read %1: %2").arg(QDir::toNativeSeparators(path), reason);
         return false;
     }
     *ini = fromBytes(bytes);
@@ -140,9 +146,7 @@ qsizetype IniFile::findOrAppendSection(QStringView section)
     const qsizetype found = findSection(section);
     if (found >= 0)
         return found;
-    // A blank line between sections, as the profile functions leave them.
-    if (!m_lines.isEmpty() && !m_lines.constLast().raw.trimmed().isEmpty())
-        m_lines.append(Line{});
+    // Right after the last line: the profile functions write no blank line between sections.
     Line line;
     line.kind = Line::Section;
     line.section = section.trimmed().toString();
@@ -254,8 +258,11 @@ void IniFile::writeString(QStringView section, QStringView key, const QString& v
     const QString text = oneLine(value).trimmed();
     const qsizetype keyLine = findKey(sectionLine, key);
     if (keyLine >= 0) {
-        // Keep the key's own spelling; only the value changes.
+        // Keep the key's own spelling; only the value changes. A value written back unchanged
+        // keeps its bytes, even those that are not CP949 or its quotes.
         Line& line = m_lines[keyLine];
+        if (line.value == text)
+            return;
         line.value = text;
         line.raw = Cp949::encode(QString(line.key + QLatin1Char('=') + text));
         return;

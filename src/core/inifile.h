@@ -8,19 +8,25 @@
 // An INI document with the semantics of the Windows profile functions, which the stored files
 // (config.ini, *.sch, data screen and font side files) rely on:
 // - section and key names compare case-insensitively; blanks around names and values are ignored;
+// - one pair of matching quotes (single or double) around a value is dropped when reading;
 // - the first matching section and the first matching key in it win;
 // - lines the program does not know (other sections, keys, comments, blank lines) stay where they
 //   stand when the document is written back; a new key goes to the end of its section, a new
-//   section to the end of the document, in the order written;
+//   section to the end of the document, in the order written, without a blank line before it;
+// - a value written back unchanged keeps its bytes (bytes that are not CP949, its quotes);
 // - LF and CRLF are read, CRLF is written; the bytes are CP949.
 class IniFile
 {
 public:
+    // Larger files are refused unread: the program's INI files hold a few kilobytes.
+    static constexpr qint64 MaxFileBytes = 4 * 1024 * 1024;
+
     IniFile() = default;
 
     // Parses CP949 bytes. Never fails: malformed lines are kept as they are and ignored.
     static IniFile fromBytes(QByteArrayView bytes);
-    // Reads a file; a missing or unreadable file gives an empty document.
+    // Reads a regular file; a missing or unreadable file (a FIFO, a folder, too large) gives
+    // an empty document.
     static IniFile fromFile(const QString& path);
     // Reads a file that is about to be updated and saved. A missing file gives an empty
     // document; a file that exists but cannot be read gives false with the reason in *error,

@@ -30,4 +30,7 @@ signals:
     void statusText(int panel, const QString& text);
     // A line for the operator log.
     void logLine(const QString& text);
+    // The byte stream starts afresh (a connection made, a new connection in the board's slot):
+    // half an answer from before must not be joined with what comes now.
+    void connectionReset();
 };

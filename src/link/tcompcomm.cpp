@@ -197,6 +197,8 @@ bool TCompComm::OpenLink()
                            .arg(m_config.ComPort)
                            .arg(m_config.ComSpeed)
                            .arg(ok ? QLatin1String("OK.") : QLatin1String("Error.")));
+    if (ok)
+        emit connectionReset();
     emit opened(ok);
     return ok;
 }

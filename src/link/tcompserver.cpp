@@ -5,6 +5,7 @@
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 TCompServer::TCompServer(const BoardConfig& config, QObject* parent)
     : BoardLink(parent), m_config(config)
@@ -28,6 +29,7 @@ void TCompServer::StartLink()
         return;
     m_server = new QTcpServer(this);
     connect(m_server, &QTcpServer::newConnection, this, &TCompServer::onNewConnection);
+    connect(m_server, &QTcpServer::acceptError, this, &TCompServer::onAcceptError);
     RefreshSlotList();
 }
 
@@ -102,12 +104,62 @@ void TCompServer::onNewConnection()
                 });
         connect(connection, &QTcpSocket::readyRead, this,
                 [this, connection] { onClientRead(connection); });
-        // The newest connection is the board; one it replaces stays open for now.
+        // The newest connection is the board; one it replaces stays open for a grace time, in
+        // case it sends, and only a few such stay open at all.
+        if (QTcpSocket* replaced = m_board) {
+            QTimer::singleShot(WaitingGraceMs, replaced, [this, replaced] {
+                if (FindSlot(replaced) != 0)
+                    closeConnection(replaced);
+            });
+        }
         m_board = connection;
+        const QList<QTcpSocket*> waiting = waitingConnections();
+        for (qsizetype i = 0; i + MaxWaiting < waiting.size(); ++i)
+            closeConnection(waiting.at(i));
         RefreshSlotList();
+        emit connectionReset();
         emit statusText(1, QStringLiteral("Connect."));
         emit logLine(QStringLiteral("Connect"));
     }
+}
+
+QList<QTcpSocket*> TCompServer::waitingConnections() const
+{
+    QList<QTcpSocket*> waiting;
+    if (!m_server)
+        return waiting;
+    // Children in creation order: the oldest first.
+    for (QObject* child : m_server->children()) {
+        auto* connection = qobject_cast<QTcpSocket*>(child);
+        if (connection && connection != m_board &&
+            connection->state() != QAbstractSocket::UnconnectedState)
+            waiting.append(connection);
+    }
+    return waiting;
+}
+
+int TCompServer::connectionCount() const
+{
+    return int(waitingConnections().size()) + (isReady() ? 1 : 0);
+}
+
+void TCompServer::closeConnection(QTcpSocket* connection)
+{
+    connection->disconnect(this);
+    connection->abort();
+    connection->deleteLater();
+}
+
+void TCompServer::onAcceptError(QAbstractSocket::SocketError)
+{
+    // Out of descriptors (or another accept failure): Qt stops accepting. Free what strangers
+    // hold and accept again shortly, rather than leave the board locked out.
+    for (QTcpSocket* connection : waitingConnections())
+        closeConnection(connection);
+    QTimer::singleShot(AcceptRetryMs, this, [this] {
+        if (m_server && m_server->isListening())
+            m_server->resumeAccepting();
+    });
 }
 
 void TCompServer::onClientDisconnected(QTcpSocket* connection)
@@ -145,8 +197,7 @@ void TCompServer::onClientRead(QTcpSocket* connection)
         return;
     }
     // Bytes from a connection that is no longer the board's: close it.
-    connection->abort();
-    connection->deleteLater();
+    closeConnection(connection);
 }
 
 void TCompServer::stopListening()
@@ -170,5 +221,6 @@ QString TCompServer::endpointText(const QTcpSocket* connection)
     const quint32 v4 = address.toIPv4Address(&isV4);
     if (isV4)
         address = QHostAddress(v4);
-    return QStringLiteral("%1:%2").arg(address.toString()).arg(connection->peerPort());
+    // One arg() call: an IPv6 scope such as "%2" in the address must not be replaced.
+    return QStringLiteral("%1:%2").arg(address.toString(), QString::number(connection->peerPort()));
 }

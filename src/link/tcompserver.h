@@ -14,11 +14,19 @@ struct BoardConfig;
 // connects to it. One board slot holds the connection that frames go out on and whose bytes
 // are answers. A newer connection takes the slot; the older one stays open until it sends
 // something, and is closed then.
+//
+// What a stranger can hold is bounded: a connection that has lost the slot is closed after
+// WaitingGraceMs, at most MaxWaiting of them stay open (the oldest goes first), and when the
+// process runs out of descriptors the waiting ones are dropped and accepting starts again a
+// moment later, so the board can always come back.
 class TCompServer : public BoardLink
 {
     Q_OBJECT
 public:
     static constexpr int NoSlot = -1;
+    static constexpr int WaitingGraceMs = 5000;
+    static constexpr int MaxWaiting = 4;
+    static constexpr int AcceptRetryMs = 200;
 
     explicit TCompServer(const BoardConfig& config, QObject* parent = nullptr);
     ~TCompServer() override;
@@ -50,6 +58,9 @@ public:
     bool isReady() const override;
     bool send(const QByteArray& bytes) override;
 
+    // Open connections accepted here, the board's included (for tests and diagnostics).
+    int connectionCount() const;
+
 signals:
     void slotListChanged(const QStringList& lines);
     void conWaitRequested();
@@ -60,6 +71,10 @@ private:
     void onClientError(QTcpSocket* connection, QAbstractSocket::SocketError error);
     void onClientRead(QTcpSocket* connection);
     void stopListening();
+    // Connections accepted here that do not hold the slot, oldest first.
+    QList<QTcpSocket*> waitingConnections() const;
+    void closeConnection(QTcpSocket* connection);
+    void onAcceptError(QAbstractSocket::SocketError error);
     static QString endpointText(const QTcpSocket* connection);
 
     const BoardConfig& m_config;

@@ -67,7 +67,8 @@ void TCompSocket::Connect(int index, const QString& host, int port)
 {
     if (!m_client)
         return;
-    emit statusText(index, QStringLiteral("[전광판] %1:%2").arg(host).arg(port));
+    // One arg() call: a "%1" in the host text (an IPv6 scope) must stay as it is.
+    emit statusText(index, QStringLiteral("[전광판] %1:%2").arg(host, QString::number(port)));
     emit logLine(QStringLiteral("[%1]전광판 접속 시도").arg(index + 1));
     m_lastAttempt = m_clock();
     // A socket still closing from the last connection would refuse the new attempt.
@@ -119,6 +120,7 @@ void TCompSocket::onStateChanged(QAbstractSocket::SocketState state)
 
 void TCompSocket::onConnected()
 {
+    emit connectionReset();
     emit logLine(QStringLiteral("전광판 접속 성공"));
     emit statusText(1, QStringLiteral("Connect."));
 }

@@ -76,11 +76,13 @@ void CommCore::setLink(BoardLink* link)
     disconnect(m_linkReceived);
     disconnect(m_linkStatus);
     disconnect(m_linkLog);
+    disconnect(m_linkReset);
     m_link = link;
     if (!link)
         return;
     m_linkStatus = connect(link, &BoardLink::statusText, this, &CommCore::SetStatusText);
     m_linkLog = connect(link, &BoardLink::logLine, this, &CommCore::AddLog);
+    m_linkReset = connect(link, &BoardLink::connectionReset, this, &CommCore::resetAnswerAssembly);
     if (!link->isPolled())
         m_linkReceived = connect(link, &BoardLink::received, this, &CommCore::feedBytes);
 }
@@ -242,6 +244,14 @@ void CommCore::FeedByte(std::uint8_t byte)
         HandleAnswer();
         return;
     }
+}
+
+void CommCore::resetAnswerAssembly()
+{
+    m_channel.rxPos = 0;
+    m_channel.rxIdle = 0;
+    m_channel.rxLen = 0;
+    m_channel.rxEnd = 0;
 }
 
 void CommCore::serialPoll()

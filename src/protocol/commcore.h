@@ -47,7 +47,8 @@ public:
     // which is what a TxMode outside 0..2 gives: frames go nowhere and time out).
     void setClock(Clock clock);
     QDateTime now() const;
-    // Connects the link's statusText to SetStatusText, its logLine to AddLog and, for links
+    // Connects the link's statusText to SetStatusText, its logLine to AddLog, its
+    // connectionReset to resetAnswerAssembly and, for links
     // that are not polled, its received to feedBytes; the previous link is disconnected.
     void setLink(BoardLink* link);
     BoardLink* link() const;
@@ -111,6 +112,8 @@ public slots:
     void RunTick();
     // Takes received bytes in arrival order (event-driven links connect received() here).
     void feedBytes(const QByteArray& bytes);
+    // Drops a half-assembled answer; the link's connectionReset() is connected here.
+    void resetAnswerAssembly();
 
 public:
     void FeedByte(std::uint8_t byte);
@@ -177,4 +180,5 @@ private:
     QMetaObject::Connection m_linkReceived;
     QMetaObject::Connection m_linkStatus;
     QMetaObject::Connection m_linkLog;
+    QMetaObject::Connection m_linkReset;
 };

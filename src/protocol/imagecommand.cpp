@@ -1,5 +1,6 @@
 #include "imagecommand.h"
 
+#include "core/safefile.h"
 #include "protocol/commcore.h"
 #include "protocol/tcommfunc.h"
 
@@ -21,11 +22,11 @@ std::uint8_t low8(int value)
     return std::uint8_t(value & 0xFF);
 }
 
-// Names come from the schedule file and config.ini: only their file-name part is used, so a
-// name cannot reach outside its folder.
+// Names from a schedule line or a font slot are bare file names inside their folder.
 QString join(const QString& folder, const QString& file)
 {
-    return folder + QLatin1Char('/') + QFileInfo(file).fileName();
+    const QString name = bareFileName(file);
+    return name.isEmpty() ? QString() : folder + QLatin1Char('/') + name;
 }
 
 } // namespace

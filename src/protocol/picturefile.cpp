@@ -1,10 +1,9 @@
 #include "picturefile.h"
 
 #include "core/atomicwrite.h"
+#include "core/safefile.h"
 
 #include <QBuffer>
-#include <QFile>
-#include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
 #include <cstdint>
@@ -40,6 +39,74 @@ quint16 readU16(QByteArrayView b, qint64 at)
 {
     const auto* p = reinterpret_cast<const std::uint8_t*>(b.data()) + at;
     return quint16(p[0] | p[1] << 8);
+}
+
+QRgb paletteColour(QByteArrayView b, qint64 at)
+{
+    const auto* p = reinterpret_cast<const std::uint8_t*>(b.data()) + at;
+    return qRgb(p[2], p[1], p[0]); // stored blue, green, red, reserved
+}
+
+// Expands RLE8 or RLE4 pixel data of a header checkBmp accepted. Every pixel starts black, so
+// those the data skips (delta and end-of-line escapes, data that ends early) are defined; runs
+// past the right or top edge are clipped. Each step takes at least two bytes of input, so the
+// work is bounded by the file's size.
+QImage expandRle(QByteArrayView bytes, bool rle4)
+{
+    const int width = int(qint32(readU32(bytes, 18)));
+    const int height = int(qint32(readU32(bytes, 22)));
+    const qint64 infoSize = readU32(bytes, OffsetOfInfoSize);
+    const qint64 coloursUsed = readU32(bytes, 46);
+    const qint64 colours = coloursUsed != 0 ? coloursUsed : (rle4 ? 16 : 256);
+    QList<QRgb> palette;
+    for (qint64 i = 0; i < colours; ++i)
+        palette.append(paletteColour(bytes, FileHeaderSize + infoSize + 4 * i));
+
+    QImage image(width, height, QImage::Format_RGB32);
+    if (image.isNull())
+        return image;
+    image.fill(Qt::black);
+    int x = 0;
+    int y = 0; // counted from the bottom row, as the file stores rows
+    const auto put = [&](int index) {
+        if (x < width && y < height && index < palette.size())
+            reinterpret_cast<QRgb*>(image.scanLine(height - 1 - y))[x] = palette.at(index);
+        ++x;
+    };
+    const qint64 size = bytes.size();
+    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    qint64 at = readU32(bytes, OffsetOfPixelOffset);
+    while (at + 1 < size && y < height) {
+        const int count = data[at];
+        const int value = data[at + 1];
+        at += 2;
+        if (count > 0) { // a run of count pixels; RLE4 alternates the two nibbles
+            for (int i = 0; i < count; ++i)
+                put(rle4 ? (i % 2 == 0 ? value >> 4 : value & 0x0F) : value);
+            continue;
+        }
+        if (value == 0) { // end of line
+            x = 0;
+            ++y;
+        } else if (value == 1) { // end of bitmap
+            break;
+        } else if (value == 2) { // delta: move right and up
+            if (at + 1 >= size)
+                break;
+            x += data[at];
+            y += data[at + 1];
+            at += 2;
+        } else { // value pixels stored as they are, padded to a 16-bit boundary
+            const qint64 length = rle4 ? (value + 1) / 2 : value;
+            if (at + length > size)
+                break;
+            for (int i = 0; i < value; ++i)
+                put(rle4 ? (i % 2 == 0 ? data[at + i / 2] >> 4 : data[at + i / 2] & 0x0F)
+                         : data[at + i]);
+            at += length + (length % 2);
+        }
+    }
+    return image;
 }
 
 } // namespace
@@ -132,6 +199,16 @@ PictureFile::Loaded PictureFile::fromBytes(QByteArrayView bytes)
     if (!result.error.isEmpty())
         return result;
 
+    // Qt's reader leaves the pixels an RLE file skips unwritten: RLE is expanded here.
+    const quint32 compression =
+        readU32(bytes, OffsetOfInfoSize) == CoreHeaderSize ? quint32(Rgb) : readU32(bytes, 30);
+    if (compression == Rle8 || compression == Rle4) {
+        result.image = expandRle(bytes, compression == Rle4);
+        if (result.image.isNull())
+            result.error = QStringLiteral("BMP cannot be decoded: out of memory");
+        return result;
+    }
+
     QByteArray copy = bytes.toByteArray();
     QBuffer buffer(&copy);
     buffer.open(QIODevice::ReadOnly);
@@ -147,25 +224,13 @@ PictureFile::Loaded PictureFile::fromBytes(QByteArrayView bytes)
 
 PictureFile::Loaded PictureFile::load(const QString& path)
 {
-    // Opening a FIFO for reading waits for a writer, which would hang the main thread: only
-    // regular files are read.
-    if (const QFileInfo info(path); info.exists() && !info.isFile()) {
-        Loaded result;
-        result.error = QStringLiteral("not a regular file");
+    // Regular files only, capped before anything is allocated: a name from a file may point
+    // at a device or a FIFO.
+    Loaded result;
+    QByteArray bytes;
+    if (!readRegularFile(path, MaxFileBytes, &bytes, &result.error))
         return result;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        Loaded result;
-        result.error = file.errorString();
-        return result;
-    }
-    if (file.size() > MaxFileBytes) {
-        Loaded result;
-        result.error = QStringLiteral("file too large for a BMP (%1 bytes)").arg(file.size());
-        return result;
-    }
-    return fromBytes(file.readAll());
+    return fromBytes(bytes);
 }
 
 QList<QRgb> PictureFile::boardPalette()

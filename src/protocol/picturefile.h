@@ -11,16 +11,19 @@
 class PictureFile
 {
 public:
-    // Limits on what a header may claim: a side of at most MaxSide pixels and at most
-    // MaxPixels pixels in all (board pictures are 256 × 48, font sheets 600 × 64).
-    static constexpr int MaxSide = 16384;
-    static constexpr qint64 MaxPixels = qint64(4096) * 4096;
+    // Limits on what a header may claim, checked before anything is decoded: a side of at most
+    // MaxSide pixels and at most MaxPixels pixels in all (board pictures are 256 × 48, font
+    // sheets 600 × 64), so that a tiny hostile file cannot cost more than a few megabytes.
+    static constexpr int MaxSide = 4096;
+    static constexpr qint64 MaxPixels = qint64(4096) * 1024;
     // Larger files are refused before they are read: MaxPixels at 32 bits plus headers.
     static constexpr qint64 MaxFileBytes = MaxPixels * 4 + 65536;
 
     struct Loaded
     {
-        QImage image;         // Format_RGB32, the file's size; null on failure
+        // Format_RGB32, the file's size; null on failure. Pixels an RLE file skips (delta and
+        // end-of-line escapes) are black, as unlit on the board.
+        QImage image;
         int bitsPerPixel = 0; // as the file stores it (1, 4, 8, 16, 24, 32)
         QString error;        // why the file was refused; empty on success
         bool ok() const { return error.isEmpty() && !image.isNull(); }

@@ -2,10 +2,23 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <memory>
 
 ThreadMain::ThreadMain(std::function<void()> tick, QObject* parent)
-    : QThread(parent), m_tick(std::move(tick))
+    : ThreadMain(std::move(tick), Timing{}, parent)
 {
+}
+
+ThreadMain::ThreadMain(std::function<void()> tick, Timing timing, QObject* parent)
+    : QThread(parent), m_tick(std::move(tick)), m_timing(std::move(timing))
+{
+    if (!m_timing.now) {
+        auto clock = std::make_shared<QElapsedTimer>();
+        clock->start();
+        m_timing.now = [clock] { return clock->elapsed(); };
+    }
+    if (!m_timing.sleep)
+        m_timing.sleep = [](int ms) { QThread::msleep(ulong(ms)); };
     if (auto* app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this, &QThread::requestInterruption,
                 Qt::DirectConnection);
@@ -20,13 +33,11 @@ ThreadMain::~ThreadMain()
 
 void ThreadMain::run()
 {
-    QElapsedTimer clock;
-    clock.start();
-    qint64 lastTick = 0;
+    qint64 lastTick = m_timing.now();
     while (!isInterruptionRequested()) {
-        const qint64 current = clock.elapsed();
+        const qint64 current = m_timing.now();
         if (current - lastTick < TickMs) {
-            msleep(SleepMs);
+            m_timing.sleep(SleepMs);
             continue;
         }
         lastTick = current;

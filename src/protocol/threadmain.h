@@ -18,9 +18,17 @@ public:
     static constexpr int TickMs = 100;
     static constexpr int SleepMs = 20;
 
+    // Test seam: a monotonic clock in milliseconds and the sleep between checks.
+    struct Timing
+    {
+        std::function<qint64()> now;
+        std::function<void(int ms)> sleep;
+    };
+
     // tick runs on the thread that owns this object (the main thread). The thread starts at
     // once, at the highest priority the system grants.
     explicit ThreadMain(std::function<void()> tick, QObject* parent = nullptr);
+    ThreadMain(std::function<void()> tick, Timing timing, QObject* parent = nullptr);
     ~ThreadMain() override;
 
 protected:
@@ -28,5 +36,6 @@ protected:
 
 private:
     std::function<void()> m_tick;
+    Timing m_timing;
     QSemaphore m_tickDone;
 };

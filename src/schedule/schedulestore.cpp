@@ -2,6 +2,7 @@
 
 #include "core/atomicwrite.h"
 #include "core/dialogs.h"
+#include "core/safefile.h"
 #include "schedule/schedulefile.h"
 
 #include <QFileInfo>
@@ -62,7 +63,8 @@ QString ScheduleStore::configPath() const
 
 void ScheduleStore::startUp()
 {
-    setCurrentSchFile(m_config.SchFile);
+    // A bare file name in the Sch folder, whatever config.ini says.
+    setCurrentSchFile(bareFileName(m_config.SchFile));
     LoadSchedule(false);
     LoadSentSchedule();
 }

@@ -45,9 +45,13 @@ const char* iconName(Dialogs::Icon icon)
 
 WidgetDialogs::WidgetDialogs()
 {
-    m_autoAnswer = qEnvironmentVariableIsSet("SORVAK_AUTO_ANSWER");
-    m_autoYes =
-        qEnvironmentVariable("SORVAK_AUTO_ANSWER").compare(u"yes", Qt::CaseInsensitive) == 0;
+    // Only the two documented values switch the dialogs off: an empty or mistyped variable
+    // left in an operator's environment must not silence every message.
+    const QString value = qEnvironmentVariable("SORVAK_AUTO_ANSWER");
+    m_autoYes = value.compare(u"yes", Qt::CaseInsensitive) == 0;
+    m_autoAnswer = m_autoYes || value.compare(u"no", Qt::CaseInsensitive) == 0;
+    if (!m_autoAnswer && qEnvironmentVariableIsSet("SORVAK_AUTO_ANSWER"))
+        qWarning("SORVAK_AUTO_ANSWER must be yes or no; dialogs are shown");
 }
 
 void WidgetDialogs::logAutoAnswer(const char* kind, Icon icon, const QString& text) const

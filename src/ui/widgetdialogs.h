@@ -7,10 +7,11 @@
 
 // The operator's dialogs as message boxes and file dialogs, centred on the main window.
 //
-// Test seam: when the environment variable SORVAK_AUTO_ANSWER is set, no dialog is shown.
+// Test seam: when the environment variable SORVAK_AUTO_ANSWER is "yes" or "no" (any case), no
+// dialog is shown; any other value, empty included, leaves the dialogs as they are.
 // Each call writes one line to standard error instead,
 //   "SORVAK_DIALOG <kind> <icon>: <text>"   (line breaks in text written as "\n"),
-// and returns at once: questions answer Yes when the variable is "yes" and No otherwise;
+// and returns at once: questions answer Yes when the variable is "yes" and No for "no";
 // file dialogs answer as if cancelled. Process-level tests (a second copy of the program,
 // the close question) use it to run without a human.
 class WidgetDialogs : public Dialogs

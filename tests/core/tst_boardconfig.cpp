@@ -1,7 +1,9 @@
+#include "../fifoguard.h"
 #include "core/boardconfig.h"
 #include "core/cp949.h"
 #include "core/inifile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -79,6 +81,10 @@ private slots:
     void longTextsCutAtCharacterBoundary();
     void comDeviceStoredOnlyWhenSet();
     void refusedSaveReportsAndKeepsFile();
+    void unreadableFileIsReportedAndGivesDefaults_data();
+    void unreadableFileIsReportedAndGivesDefaults();
+    void untouchedValuesKeepTheirBytes();
+    void savesInAFolderNamedWithPercentSigns();
     void formatDateTime_data();
     void formatDateTime();
     void parseDateTime_data();
@@ -132,21 +138,22 @@ void TestBoardConfig::noFileGivesDefaultsAndFirstSaveWritesEveryKey()
     QString error;
     QVERIFY2(SaveConfig(config, path, &error), qPrintable(error));
     const QString start = QStringLiteral("2024-05-06 오전 7:08:09");
+    // The Windows layout: no blank line between sections.
     QString expected = QStringLiteral("[SYSTEM]\r\nTxMode=0\r\nIP=192.168.0.100\r\nPort=3001\r\n"
-                                      "ComPort=1\r\nComSpeed=9600\r\nBrightMode=2\r\n\r\n"
+                                      "ComPort=1\r\nComSpeed=9600\r\nBrightMode=2\r\n"
                                       "[Bright]\r\n1=1,0,0,10\r\n2=0,0,0,10\r\n3=0,0,0,10\r\n"
-                                      "4=0,0,0,10\r\n5=0,0,0,10\r\n\r\n"
+                                      "4=0,0,0,10\r\n5=0,0,0,10\r\n"
                                       "[Sch]\r\nFile=noname.sch\r\n");
     for (int n = 1; n <= 3; ++n)
-        expected +=
-            QStringLiteral("\r\n[Mujae_%1]\r\nTargetDay=1000\r\nStart=%2\r\n").arg(n).arg(start);
-    expected += QStringLiteral("\r\n[Sensor_1]\r\nGetMode=0\r\nOnDo_Min=200\r\nOnDO_Max=1098\r\n"
+        expected += QStringLiteral("[Mujae_%1]\r\nTargetDay=1000\r\nStart=%2\r\n")
+                        .arg(QString::number(n), start);
+    expected += QStringLiteral("[Sensor_1]\r\nGetMode=0\r\nOnDo_Min=200\r\nOnDO_Max=1098\r\n"
                                "OnDo_Use=250\r\nOnDo_Disp_Min=-10\r\nOnDo_Disp_Max=40\r\n"
                                "Hum_Min=200\r\nHum_Max=1098\r\nHum_Use=250\r\n"
                                "Hum_Disp_Min=0\r\nHum_Disp_Max=100\r\n");
     for (int n = 1; n <= 5; ++n)
         expected +=
-            QStringLiteral("\r\n[Font_%1]\r\nWidth=2\r\nHeight=16\r\nGap=14\r\nImage=\r\n").arg(n);
+            QStringLiteral("[Font_%1]\r\nWidth=2\r\nHeight=16\r\nGap=14\r\nImage=\r\n").arg(n);
     QCOMPARE(Cp949::decode(readAll(path)), expected);
 
     // Loading what was saved gives the same record, the start dates to the second.
@@ -363,6 +370,75 @@ void TestBoardConfig::refusedSaveReportsAndKeepsFile()
     QVERIFY(!SaveConfig(config, blocker + QStringLiteral("/config.ini"), &error));
     QVERIFY2(error.contains(QStringLiteral("config.ini")), qPrintable(error));
     QCOMPARE(readAll(blocker), QByteArray("a file where the folder should be"));
+}
+
+void TestBoardConfig::unreadableFileIsReportedAndGivesDefaults_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("folder") << QStringLiteral("folder");
+    QTest::newRow("fifo") << QStringLiteral("fifo");
+}
+
+void TestBoardConfig::unreadableFileIsReportedAndGivesDefaults()
+{
+    // Unreadable for root too: a folder or a FIFO where the file should be.
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("config.ini"));
+    if (kind == u"folder")
+        QVERIFY(QDir().mkdir(path));
+    else
+        QVERIFY(makeFifo(path));
+    BoardConfig config;
+    ConfigLoadResult result;
+    QVERIFY(returnsWithoutBlocking(path, [&] { result = LoadConfig(config, path, Now); }));
+    QCOMPARE(result.errors.size(), 1);
+    QVERIFY2(result.errors.first().contains(path), qPrintable(result.errors.first()));
+    QCOMPARE(config.ComSpeed, 9600);
+    QCOMPARE(config.SchFile, QStringLiteral("noname.sch"));
+    // A missing file is no error.
+    QVERIFY(LoadConfig(config, dir.filePath(QStringLiteral("none.ini")), Now).errors.isEmpty());
+}
+
+void TestBoardConfig::untouchedValuesKeepTheirBytes()
+{
+    // Written by another program: a file name that is not CP949 and a quoted address. Applying
+    // another setting must not turn them into "?" or drop the quotes.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("config.ini"));
+    const QByteArray ip = "IP=\"10.1.2.3\"";
+    const QByteArray file = "File=\x81\xff\xfe.sch";
+    const QByteArray image = "Image=\xc9\xff.bmp";
+    writePlain(path, "[SYSTEM]\r\nTxMode=1\r\n" + ip + "\r\n[Sch]\r\n" + file + "\r\n[Font_2]\r\n" +
+                         image + "\r\n");
+    BoardConfig config;
+    LoadConfig(config, path, Now);
+    QCOMPARE(config.IP, QStringLiteral("10.1.2.3"));
+    config.ComSpeed = 19200;
+    QString error;
+    QVERIFY2(SaveConfig(config, path, &error), qPrintable(error));
+    const QByteArray saved = readAll(path);
+    QVERIFY2(saved.contains("\r\n" + ip + "\r\n"), saved.constData());
+    QVERIFY2(saved.contains("\r\n" + file + "\r\n"), saved.constData());
+    QVERIFY2(saved.contains("\r\n" + image + "\r\n"), saved.constData());
+    QVERIFY(saved.contains("\r\nComSpeed=19200\r\n"));
+}
+
+void TestBoardConfig::savesInAFolderNamedWithPercentSigns()
+{
+    // A "%n" in the workspace's path must reach the file system as it is.
+    QTemporaryDir dir;
+    const QString info = dir.filePath(QStringLiteral("작업%2F공간 %1/Info"));
+    QVERIFY(QDir().mkpath(info));
+    BoardConfig config;
+    LoadConfig(config, info + QStringLiteral("/config.ini"), Now);
+    config.Port = 4321;
+    QString error;
+    QVERIFY2(SaveConfig(config, info + QStringLiteral("/config.ini"), &error), qPrintable(error));
+    BoardConfig reread;
+    LoadConfig(reread, info + QStringLiteral("/config.ini"), Now);
+    QCOMPARE(reread.Port, 4321);
+    QCOMPARE(QDir(info).entryList(QDir::Files | QDir::Hidden), QStringList("config.ini"));
 }
 
 void TestBoardConfig::formatDateTime_data()

@@ -1,3 +1,4 @@
+#include "../fifoguard.h"
 #include "core/cp949.h"
 #include "core/inifile.h"
 
@@ -26,6 +27,10 @@ private slots:
     void eraseKeyAndSection();
     void fileRoundTrip();
     void fromFileForUpdateRefusesUnreadableFile();
+    void quotedValuesLoseOnePairOfQuotes_data();
+    void quotedValuesLoseOnePairOfQuotes();
+    void valuesWrittenBackUnchangedKeepTheirBytes();
+    void readsRegularFilesOnly();
 };
 
 void TestIniFile::readsWithProfileRules()
@@ -159,7 +164,6 @@ void TestIniFile::writeKeepsUnknownLinesInPlace()
                                        "GetMode=5\r\n"
                                        "[SYSTEM]\r\n"
                                        "TxMode=9\r\n"
-                                       "\r\n"
                                        "[Sch]\r\n"
                                        "File=\xb0\xa1.sch\r\n"));
 }
@@ -170,7 +174,8 @@ void TestIniFile::newSectionsAppendInOrderWritten()
     ini.writeString(u"B", u"2", QStringLiteral("x"));
     ini.writeString(u"A", u"1", QStringLiteral("y"));
     ini.writeString(u"B", u"1", QStringLiteral("z"));
-    QCOMPARE(ini.toBytes(), QByteArray("[B]\r\n2=x\r\n1=z\r\n\r\n[A]\r\n1=y\r\n"));
+    // No blank line between sections: the Windows profile functions write none.
+    QCOMPARE(ini.toBytes(), QByteArray("[B]\r\n2=x\r\n1=z\r\n[A]\r\n1=y\r\n"));
 }
 
 void TestIniFile::valueWithLineBreakStaysOnOneLine()
@@ -229,15 +234,69 @@ void TestIniFile::fromFileForUpdateRefusesUnreadableFile()
     QVERIFY(IniFile::fromFileForUpdate(path, &ini, &error));
     QCOMPARE(ini.readString(u"Own", u"Key"), QStringLiteral("1"));
 
-    // Something that exists but cannot be read must not be taken for an empty file.
+    // Something that exists but cannot be read must not be taken for an empty file: a folder
+    // or a FIFO in its place (unreadable for root too).
     QVERIFY(!IniFile::fromFileForUpdate(dir.path(), &ini, &error));
     QVERIFY2(error.contains(dir.path()), qPrintable(error));
-    if (::geteuid() == 0)
-        QSKIP("root reads files without read permission");
-    QVERIFY(file.setPermissions(QFile::WriteOwner));
+    const QString fifo = dir.filePath(QStringLiteral("fifo.ini"));
+    QVERIFY(makeFifo(fifo));
     error.clear();
-    QVERIFY(!IniFile::fromFileForUpdate(path, &ini, &error));
-    QVERIFY(!error.isEmpty());
+    bool refused = false;
+    QVERIFY(returnsWithoutBlocking(
+        fifo, [&] { refused = !IniFile::fromFileForUpdate(fifo, &ini, &error); }));
+    QVERIFY(refused);
+    QVERIFY2(error.contains(fifo), qPrintable(error));
+}
+
+void TestIniFile::quotedValuesLoseOnePairOfQuotes_data()
+{
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<QString>("read");
+    QTest::newRow("double") << QByteArray("\"127.0.0.1\"") << QStringLiteral("127.0.0.1");
+    QTest::newRow("single") << QByteArray("'a b'") << QStringLiteral("a b");
+    QTest::newRow("blanks outside") << QByteArray("  \" x \"  ") << QStringLiteral(" x ");
+    QTest::newRow("only one pair") << QByteArray("\"\"x\"\"") << QStringLiteral("\"x\"");
+    QTest::newRow("empty quotes") << QByteArray("\"\"") << QString();
+    QTest::newRow("mixed") << QByteArray("\"x'") << QStringLiteral("\"x'");
+    QTest::newRow("lone quote") << QByteArray("\"") << QStringLiteral("\"");
+    QTest::newRow("inner") << QByteArray("a\"b\"") << QStringLiteral("a\"b\"");
+}
+
+void TestIniFile::quotedValuesLoseOnePairOfQuotes()
+{
+    QFETCH(QByteArray, value);
+    QFETCH(QString, read);
+    const IniFile ini = IniFile::fromBytes("[SYSTEM]\r\nIP=" + value + "\r\nPort=\"3001\"\r\n");
+    QCOMPARE(ini.readString(u"SYSTEM", u"IP"), read);
+    QCOMPARE(ini.readInteger(u"SYSTEM", u"Port", 0), 3001);
+}
+
+void TestIniFile::valuesWrittenBackUnchangedKeepTheirBytes()
+{
+    // Bytes another program wrote that are not CP949, and quotes, survive a write of the same
+    // value; a changed value is written as CP949.
+    const QByteArray odd = "File=\x80\xff\xc9.bmp";
+    const QByteArray quoted = "IP=\"10.0.0.9\"";
+    IniFile ini = IniFile::fromBytes("[S]\r\n" + odd + "\r\n" + quoted + "\r\nN=1\r\n");
+    ini.writeString(u"S", u"File", ini.readString(u"S", u"File"));
+    ini.writeString(u"S", u"IP", ini.readString(u"S", u"IP"));
+    ini.writeInteger(u"S", u"N", 2);
+    QCOMPARE(ini.toBytes(), "[S]\r\n" + odd + "\r\n" + quoted + "\r\nN=2\r\n");
+    ini.writeString(u"S", u"IP", QStringLiteral("10.0.0.8"));
+    QCOMPARE(ini.readString(u"S", u"IP"), QStringLiteral("10.0.0.8"));
+    QVERIFY(ini.toBytes().contains("\r\nIP=10.0.0.8\r\n"));
+}
+
+void TestIniFile::readsRegularFilesOnly()
+{
+    // A device gives an empty document at once instead of reading without end.
+    QVERIFY(IniFile::fromFile(QStringLiteral("/dev/zero")).sectionNames().isEmpty());
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("tx.sch"));
+    QVERIFY(makeFifo(fifo));
+    IniFile ini = IniFile::fromBytes("[Left]\r\nOver=1\r\n");
+    QVERIFY(returnsWithoutBlocking(fifo, [&] { ini = IniFile::fromFile(fifo); }));
+    QVERIFY(ini.sectionNames().isEmpty());
 }
 
 QTEST_APPLESS_MAIN(TestIniFile)

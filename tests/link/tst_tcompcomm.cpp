@@ -4,6 +4,7 @@
 #include "linktesthelpers.h"
 
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -18,6 +19,8 @@ private slots:
     void portMapping();
     void portListNamesComNumbers();
     void openReportsConfiguredNumbers();
+    void portRunsAtTheConfiguredLineSettings_data();
+    void portRunsAtTheConfiguredLineSettings();
     void bytesFlowBothWays();
     void writesNeverBlock();
     void lostDeviceIsClosedAndReportedOnce();
@@ -167,6 +170,49 @@ void TestTCompComm::openReportsConfiguredNumbers()
     QVERIFY(!comm.ReopenLink());
     QVERIFY(!comm.isReady());
     QCOMPARE(status.at(2).at(1).toString(), QStringLiteral("COM200, 9600 Open Error."));
+}
+
+void TestTCompComm::portRunsAtTheConfiguredLineSettings_data()
+{
+    QTest::addColumn<int>("speed");
+    QTest::addColumn<int>("expected"); // termios speed constant
+    QTest::newRow("9600") << 9600 << int(B9600);
+    QTest::newRow("19200") << 19200 << int(B19200);
+    QTest::newRow("115200") << 115200 << int(B115200);
+    QTest::newRow("14400 opens at 9600") << 14400 << int(B9600);
+}
+
+void TestTCompComm::portRunsAtTheConfiguredLineSettings()
+{
+    // Read back from the device itself: speed, 8 data bits, no parity, one stop bit.
+    QFETCH(int, speed);
+    QFETCH(int, expected);
+    PtyPair pair;
+    SKIP_WITHOUT_SOCAT(pair);
+    const int fd =
+        ::open(QFile::encodeName(pair.nearPath()).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    QVERIFY(fd >= 0);
+    const auto closeFd = qScopeGuard([fd] { ::close(fd); });
+    // Start from other settings, so that nothing passes by being left as it was.
+    termios tio{};
+    QCOMPARE(::tcgetattr(fd, &tio), 0);
+    tio.c_cflag = (tio.c_cflag & ~CSIZE) | CS7 | PARENB | CSTOPB;
+    ::cfsetispeed(&tio, B38400);
+    ::cfsetospeed(&tio, B38400);
+    QCOMPARE(::tcsetattr(fd, TCSANOW, &tio), 0);
+
+    BoardConfig config;
+    config.ComPort = 1;
+    config.ComSpeed = speed;
+    config.ComDevice = pair.nearPath();
+    TCompComm comm(config);
+    QVERIFY(comm.OpenLink());
+    QCOMPARE(::tcgetattr(fd, &tio), 0);
+    QCOMPARE(int(::cfgetospeed(&tio)), expected);
+    QCOMPARE(int(::cfgetispeed(&tio)), expected);
+    QCOMPARE(int(tio.c_cflag & CSIZE), int(CS8));
+    QCOMPARE(tio.c_cflag & PARENB, tcflag_t(0));
+    QCOMPARE(tio.c_cflag & CSTOPB, tcflag_t(0));
 }
 
 void TestTCompComm::bytesFlowBothWays()

@@ -2,10 +2,13 @@
 #include "link/tcompserver.h"
 #include "linktesthelpers.h"
 
+#include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <sys/resource.h>
 #include <sys/socket.h>
 
 namespace {
@@ -47,6 +50,8 @@ private slots:
     void takenPortListensNowhere();
     void relistenMovesToTheNewPort();
     void boardReconnectingFromSamePortIsBound();
+    void strangersCannotExhaustDescriptors();
+    void replacedSilentConnectionIsClosedAfterGraceTime();
 };
 
 void TestTCompServer::boardConnectsAndBytesFlow()
@@ -225,6 +230,82 @@ void TestTCompServer::boardReconnectingFromSamePortIsBound()
     QByteArray atBoard;
     QTRY_VERIFY_WITH_TIMEOUT((atBoard += again.readAll()).size() >= 5, 5000);
     QCOMPARE(atBoard, QByteArray("frame"));
+}
+
+// Opens count connections to port from another process (whose descriptors do not count
+// against ours) and holds them until its input closes. Prints "opened N" when done.
+const char* const Flood = R"(
+import resource, socket, sys
+soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
+resource.setrlimit(resource.RLIMIT_NOFILE, (hard, hard))
+held = []
+for i in range(int(sys.argv[2])):
+    try:
+        held.append(socket.create_connection(("127.0.0.1", int(sys.argv[1])), timeout=2))
+    except OSError:
+        break
+print("opened", len(held), flush=True)
+sys.stdin.read()
+)";
+
+void TestTCompServer::strangersCannotExhaustDescriptors()
+{
+    // Far more idle connections than this process may hold descriptors: the server must stay
+    // up, keep few of them, and still take the board afterwards.
+    rlimit old{};
+    QCOMPARE(::getrlimit(RLIMIT_NOFILE, &old), 0);
+    rlimit low = old;
+    low.rlim_cur = 96;
+    QCOMPARE(::setrlimit(RLIMIT_NOFILE, &low), 0);
+    const auto restore = qScopeGuard([&] { ::setrlimit(RLIMIT_NOFILE, &old); });
+
+    const int port = freeTcpPort();
+    BoardConfig config;
+    TCompServer server(config);
+    server.StartLink();
+    QVERIFY(server.StartListening(port));
+
+    QProcess flood;
+    flood.start(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromLatin1(Flood),
+                                            QString::number(port), QStringLiteral("300")});
+    QVERIFY(flood.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(flood.canReadLine(), 120000);
+    const QByteArray opened = flood.readLine().trimmed();
+    QCOMPARE(opened, QByteArray("opened 300"));
+    QTRY_VERIFY_WITH_TIMEOUT(server.connectionCount() <= 1 + TCompServer::MaxWaiting, 10000);
+
+    QTcpSocket board;
+    board.connectToHost(QHostAddress::LocalHost, quint16(port));
+    QTRY_COMPARE_WITH_TIMEOUT(server.slotList(), QStringList(endpoint(board)), 10000);
+    QVERIFY(server.isReady());
+    QVERIFY(server.send("frame"));
+    QByteArray atBoard;
+    QTRY_COMPARE_WITH_TIMEOUT(atBoard += board.readAll(), QByteArray("frame"), 5000);
+    QVERIFY(server.connectionCount() <= 1 + TCompServer::MaxWaiting);
+
+    flood.closeWriteChannel();
+    QVERIFY(flood.waitForFinished(10000));
+}
+
+void TestTCompServer::replacedSilentConnectionIsClosedAfterGraceTime()
+{
+    const int port = freeTcpPort();
+    BoardConfig config;
+    TCompServer server(config);
+    server.StartLink();
+    QVERIFY(server.StartListening(port));
+    QTcpSocket silent;
+    silent.connectToHost(QHostAddress::LocalHost, quint16(port));
+    QTRY_COMPARE_WITH_TIMEOUT(server.slotList(), QStringList(endpoint(silent)), 5000);
+    QTcpSocket board;
+    board.connectToHost(QHostAddress::LocalHost, quint16(port));
+    QTRY_COMPARE_WITH_TIMEOUT(server.slotList(), QStringList(endpoint(board)), 5000);
+    QCOMPARE(silent.state(), QAbstractSocket::ConnectedState);
+    QCOMPARE(server.connectionCount(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(silent.state(), QAbstractSocket::UnconnectedState,
+                              TCompServer::WaitingGraceMs + 5000);
+    QCOMPARE(board.state(), QAbstractSocket::ConnectedState);
+    QVERIFY(server.isReady());
 }
 
 QTEST_GUILESS_MAIN(TestTCompServer)

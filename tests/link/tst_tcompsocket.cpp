@@ -41,6 +41,7 @@ private slots:
     void bytesFlowAndReconnectAfterPeerCloses();
     void dropConnectsToNewAddress();
     void hangingAttemptHoldsBackTheNext();
+    void addressWithPercentSignShowsAsItIs();
 };
 
 void TestTCompSocket::failedAttemptsRepeatEveryThreeSeconds_data()
@@ -71,7 +72,8 @@ void TestTCompSocket::failedAttemptsRepeatEveryThreeSeconds()
     QTRY_VERIFY_WITH_TIMEOUT(reports.log.contains(QStringLiteral("전광판 접속 Error")), 5000);
     QCOMPARE(reports.log, QStringList({QStringLiteral("[1]전광판 접속 시도"),
                                        QStringLiteral("전광판 접속 Error")}));
-    QCOMPARE(reports.panel0, QStringList(QStringLiteral("[전광판] %1:%2").arg(host).arg(port)));
+    QCOMPARE(reports.panel0,
+             QStringList(QStringLiteral("[전광판] %1:%2").arg(host, QString::number(port))));
     if (validPort && !host.isEmpty())
         QCOMPARE(reports.panel1,
                  QStringList({QStringLiteral("Connecting..."), QStringLiteral("Error.")}));
@@ -228,6 +230,19 @@ void TestTCompSocket::hangingAttemptHoldsBackTheNext()
     QCOMPARE(reports.attempts(), 2);
     link.Drop();
     ::close(listener);
+}
+
+void TestTCompSocket::addressWithPercentSignShowsAsItIs()
+{
+    // An IPv6 address with a numeric scope: "%1" is part of the address, not a placeholder.
+    BoardConfig config;
+    config.IP = QStringLiteral("fe80::1%1");
+    config.Port = 3001;
+    TCompSocket link(config);
+    Reports reports(link);
+    link.StartLink();
+    QTRY_VERIFY_WITH_TIMEOUT(!reports.panel0.isEmpty(), 5000);
+    QCOMPARE(reports.panel0.first(), QStringLiteral("[전광판] fe80::1%1:3001"));
 }
 
 QTEST_GUILESS_MAIN(TestTCompSocket)

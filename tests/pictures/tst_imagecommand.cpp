@@ -197,10 +197,10 @@ private slots:
     {
         Fixture f;
         f.lines[1] = {1, QStringLiteral("max.bmp"), 0, 5, 30, 0};
-        f.picture("Data/max.bmp", filled(624 * 8, 8, qRgb(0, 255, 0)), 4);
+        f.picture("Data/max.bmp", filled(312 * 8, 2 * 8, qRgb(0, 255, 0)), 4);
         ChannelState channel;
         QString refusal;
-        // 624 blocks fit the payload; but 624 bytes a row do not fit the width byte.
+        // 624 blocks fit the payload; but 312 bytes a row do not fit the width byte.
         QVERIFY(!f.send(1, channel, &refusal));
         f.picture("Data/max.bmp", filled(208 * 8, 3 * 8, qRgb(0, 255, 0)), 4);
         QVERIFY2(f.send(1, channel, &refusal), qPrintable(refusal));

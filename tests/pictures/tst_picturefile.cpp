@@ -1,3 +1,4 @@
+#include "../fifoguard.h"
 #include "core/dialogs.h"
 #include "protocol/picturefile.h"
 #include "protocol/tcommfunc.h"
@@ -139,6 +140,7 @@ private slots:
         QTest::newRow("24-bit top-down") << makeBmp(7, -4, 24) << QSize(7, 4);
         QTest::newRow("32-bit") << makeBmp(2, 2, 32) << QSize(2, 2);
         QTest::newRow("RLE8") << makeBmp(4, 2, 8, 1) << QSize(4, 2);
+        QTest::newRow("RLE8 at the largest side") << makeBmp(4096, 1, 8, 1) << QSize(4096, 1);
         QByteArray core(14 + 12 + 2 * 3 + 4, '\0'); // OS/2 header, 1 bit, 2 × 1 pixels
         core[0] = 'B';
         core[1] = 'M';
@@ -173,7 +175,8 @@ private slots:
         QTest::newRow("no signature") << b;
         for (const auto& [name, width, height] :
              {std::tuple{"width 100000", 100000, 8}, std::tuple{"height 100000", 16, 100000},
-              std::tuple{"pixel budget", 16384, 16384}, std::tuple{"negative width", -16, 8},
+              std::tuple{"pixel budget", 16384, 16384}, std::tuple{"width 4097", 4097, 1},
+              std::tuple{"4096 x 1025", 4096, 1025}, std::tuple{"negative width", -16, 8},
               std::tuple{"zero width", 0, 8}, std::tuple{"zero height", 16, 0},
               std::tuple{"height INT_MIN", 16, INT_MIN}}) {
             b = good;
@@ -201,6 +204,16 @@ private slots:
         b = makeBmp(4, 4, 24);
         put32(b, 30, 1); // RLE8 at 24 bits
         QTest::newRow("RLE8 at 24 bits") << b;
+        // A file of 120 bytes must not cost its declared 64 MiB before it is refused.
+        b = makeBmp(4096, 4096, 8, 1).left(120);
+        put32(b, 2, b.size());
+        put32(b, 46, 2);           // two colours
+        put32(b, 10, 14 + 40 + 8); // the pixels right after them
+        b[62] = 0;
+        b[63] = 1; // end of bitmap
+        QTest::newRow("RLE8 of 120 bytes declaring 4096 x 4096") << b;
+        b = makeBmp(4096, 2048, 4, 2);
+        QTest::newRow("RLE4 declaring 4096 x 2048") << b;
         b = good;
         put32(b, 30, 4); // JPEG inside
         QTest::newRow("JPEG compression") << b;
@@ -215,6 +228,51 @@ private slots:
         QVERIFY(!loaded.ok());
         QVERIFY(!loaded.error.isEmpty());
         QVERIFY(loaded.image.isNull());
+    }
+
+    // Every pixel is defined: what the escapes skip is black, never what the heap held before
+    // (the test runs with MALLOC_PERTURB_ set, so leftovers are not zero).
+    void rlePixelsSkippedByEscapesAreBlack_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("RLE8") << QStringLiteral("rle8");
+        QTest::newRow("RLE4") << QStringLiteral("rle4");
+    }
+    void rlePixelsSkippedByEscapesAreBlack()
+    {
+        QFETCH(QString, name);
+        const QString data = QStringLiteral(SORVAK_TEST_DATA "/");
+        const QImage golden(data + name + QStringLiteral(".png"));
+        QVERIFY(!golden.isNull());
+        for (int run = 0; run < 3; ++run) {
+            const PictureFile::Loaded loaded =
+                PictureFile::load(data + name + QStringLiteral(".bmp"));
+            QVERIFY2(loaded.ok(), qPrintable(loaded.error));
+            QCOMPARE(loaded.image.size(), golden.size());
+            for (int y = 0; y < golden.height(); ++y)
+                for (int x = 0; x < golden.width(); ++x)
+                    QVERIFY2(loaded.image.pixel(x, y) == golden.pixel(x, y),
+                             qPrintable(QStringLiteral("pixel %1,%2: %3 instead of %4")
+                                            .arg(QString::number(x), QString::number(y),
+                                                 QString::number(loaded.image.pixel(x, y), 16),
+                                                 QString::number(golden.pixel(x, y), 16))));
+        }
+    }
+
+    // A name from a file may point at a device or a FIFO: refused at once, nothing read.
+    void loadRefusesWhatIsNotARegularFile()
+    {
+        const PictureFile::Loaded zero = PictureFile::load(QStringLiteral("/dev/zero"));
+        QVERIFY(!zero.ok());
+        QVERIFY(!zero.error.isEmpty());
+        QVERIFY(!PictureFile::load(QStringLiteral("/")).ok());
+
+        QTemporaryDir dir;
+        const QString fifo = dir.filePath(QStringLiteral("pipe.bmp"));
+        QVERIFY(makeFifo(fifo));
+        PictureFile::Loaded loaded;
+        QVERIFY(returnsWithoutBlocking(fifo, [&] { loaded = PictureFile::load(fifo); }));
+        QVERIFY(!loaded.ok());
     }
 
     void loadPictureOrBlankTakesFileSize()

@@ -23,6 +23,9 @@ private slots:
     void sensorCheckPollsOncePerSecond();
     void outcomesNameEachEntry();
     void sensorCheckStopsWhenTheLinkGoesDown();
+    void errorAnswersToStoresChangeNothing();
+    void newAnswerFrameClearsTheRestOfTheBuffer();
+    void lateAnswerBeforeTheTimeOutIsActedOnCompletes();
 };
 
 namespace {
@@ -361,6 +364,73 @@ void TstCommCore::sensorCheckStopsWhenTheLinkGoesDown()
     board.tick(20);
     QVERIFY(board.core.txEntries().isEmpty());
     QCOMPARE(stopped.size(), 1);
+}
+
+void TstCommCore::errorAnswersToStoresChangeNothing()
+{
+    // A refused last data image queues no data store; a refused schedule store commits nothing.
+    ClockedCore board;
+    int commits = 0;
+    board.core.setCommitSentSchedule([&commits] { ++commits; });
+    board.core.setEncoder('A', encodeItemNumber);
+    board.core.EnqueueData(QStringLiteral("A,50,font1.bmp"));
+    QVERIFY(board.tickUntilSent());
+    confirm(board, "NG");
+    board.tick(2);
+    QVERIFY(board.core.txDatEntries().isEmpty());
+
+    board.core.EnqueueCommand(QStringLiteral("S,3,저장"));
+    QVERIFY(board.tickUntilSent());
+    QCOMPARE(board.core.channel().cmdLetter, 'S');
+    confirm(board, "NG");
+    board.tick(2);
+    QVERIFY(board.core.txEntries().isEmpty());
+    QVERIFY(board.core.txDatEntries().isEmpty());
+    QCOMPARE(commits, 0);
+    QVERIFY(board.core.logLines().value(0).endsWith(QStringLiteral("[저장] 에러 수신")));
+    QVERIFY(!board.tickUntilSent(60));
+}
+
+void TstCommCore::newAnswerFrameClearsTheRestOfTheBuffer()
+{
+    // A long memory answer, then a short monitor message: the monitor's buffer holds nothing
+    // of the long answer past its own end.
+    ClockedCore board;
+    QList<QByteArray> monitor;
+    connect(&board.core, &CommCore::monitorMessage, this,
+            [&monitor](const QByteArray& frame) { monitor << frame; });
+    QByteArray values;
+    for (int i = 0; i < 8; ++i)
+        values += QByteArray::fromHex("0000c841"); // 25.0
+    board.core.feedBytes(
+        answerFrame('r', QByteArray::fromHex("4f4b0102") + char(41) + char(8) + values));
+    const QByteArray shortFrame = answerFrame('m', QByteArray("\x07", 1));
+    board.core.feedBytes(shortFrame);
+    QCOMPARE(monitor.size(), 1);
+    QCOMPARE(monitor.first().size(), ChannelState::RxFrameMax);
+    QCOMPARE(monitor.first().left(shortFrame.size()), shortFrame);
+    QCOMPARE(monitor.first().mid(shortFrame.size()),
+             QByteArray(ChannelState::RxFrameMax - shortFrame.size(), '\0'));
+}
+
+void TstCommCore::lateAnswerBeforeTheTimeOutIsActedOnCompletes()
+{
+    // The time-out has been counted (the entry is marked unanswered) but the next tick has not
+    // yet cancelled everything: an answer now still completes the entry.
+    ClockedCore board;
+    board.core.EnqueueCommand(QStringLiteral("T,0,시간"));
+    board.core.EnqueueCommand(QStringLiteral("B,0,Bright"));
+    QVERIFY(board.tickUntilSent());
+    board.tick(51);
+    QCOMPARE(board.core.channel().txState, TxState::NoAnswer);
+    confirm(board);
+    QCOMPARE(board.core.channel().txState, TxState::Answered);
+    board.tick();
+    QCOMPARE(board.core.txEntries(), QStringList{QStringLiteral("B,0,Bright")});
+    QVERIFY(!board.core.isNoReplyVisible());
+    QCOMPARE(board.core.statusText(4), QStringLiteral("[시간] 전송 완료"));
+    QVERIFY(board.tickUntilSent());
+    QCOMPARE(sentLetters(board.link), QByteArray("TB"));
 }
 
 QTEST_GUILESS_MAIN(TstCommCore)

@@ -1,3 +1,4 @@
+#include "../fifoguard.h"
 #include "core/cp949.h"
 #include "core/dialogs.h"
 #include "core/inifile.h"
@@ -8,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <unistd.h>
@@ -256,19 +258,34 @@ private slots:
 
     void unreadableFileIsNotReplaced()
     {
-        // Replacing it would drop every section and key the program does not know.
-        if (::geteuid() == 0)
-            QSKIP("root reads files without read permission");
+        // Replacing it would drop every section and key the program does not know. A FIFO in
+        // the file's place cannot be read, by root either; the save must neither hang on it
+        // nor replace it.
         Workspace w;
-        w.write("Sch/locked.sch", "[Notes]\r\nOwner=x\r\n");
-        QVERIFY(QFile::setPermissions(w.path("Sch/locked.sch"), QFile::WriteOwner));
+        const QString fifo = w.path("Sch/locked.sch");
+        QVERIFY(makeFifo(fifo));
         w.store.setCurrentSchFile("locked.sch");
         w.store.WorkingSchedule().at(1) = line(1, "a.bmp");
-        QVERIFY(!w.store.SaveSchedule(false));
+        bool saved = true;
+        QVERIFY(returnsWithoutBlocking(fifo, [&] { saved = w.store.SaveSchedule(false); }));
+        QVERIFY(!saved);
         QCOMPARE(w.dialogs.messages.size(), 1);
-        QVERIFY(
-            QFile::setPermissions(w.path("Sch/locked.sch"), QFile::ReadOwner | QFile::WriteOwner));
-        QCOMPARE(w.read("Sch/locked.sch"), QByteArray("[Notes]\r\nOwner=x\r\n"));
+        QVERIFY(QFileInfo(fifo).isFile() == false && QFileInfo::exists(fifo));
+    }
+
+    void commitDoesNotFollowAFifo()
+    {
+        // The schedule being edited is a FIFO: the copy to tx.sch is refused at once and tx.sch
+        // keeps what the board confirmed before.
+        Workspace w;
+        w.write("Info/tx.sch", "[Sch_1]\r\nGubun=1\r\nFile=old.bmp\r\n");
+        const QString fifo = w.path("Sch/pipe.sch");
+        QVERIFY(makeFifo(fifo));
+        w.store.setCurrentSchFile("pipe.sch");
+        QString error;
+        QVERIFY(returnsWithoutBlocking(fifo, [&] { w.store.CommitSentSchedule(&error); }));
+        QCOMPARE(w.read("Info/tx.sch"), QByteArray("[Sch_1]\r\nGubun=1\r\nFile=old.bmp\r\n"));
+        QCOMPARE(w.store.SentSchedule().at(1).File, QStringLiteral("old.bmp"));
     }
 
     void commitReplacesSentSchedule()

@@ -69,6 +69,9 @@ private slots:
     void serverLinkListensAndCloses();
     void otherModeOpensNoLink();
     void tickRunsUntilDestroy();
+    void staleTemporaryFilesAreRemovedAtStart();
+    void unreadableConfigIsReportedAndLogged();
+    void pictureNamesFromFilesStayInTheirFolder();
 };
 
 void TestAppCore::firstStartInEmptyFolder()
@@ -257,6 +260,100 @@ void TestAppCore::tickRunsUntilDestroy()
     QTRY_VERIFY(core.comm().channel().tickCount > before + 2);
     core.FormDestroy();
     QVERIFY(!core.isTickRunning());
+}
+
+void TestAppCore::staleTemporaryFilesAreRemovedAtStart()
+{
+    // What a save killed midway leaves goes; anything else of a similar name stays.
+    QTemporaryDir dir;
+    const QString outside = dir.filePath(QStringLiteral("outside.txt"));
+    QFile(outside).open(QIODevice::WriteOnly);
+    const QStringList stale = {"Info/.config.ini.0a1b2c3d.tmp", "Sch/.주간 일정.sch.deadbeef.tmp",
+                               "Data/.그림.bmp.00000000.tmp", "Font/.f.bmp.ffffffff.tmp",
+                               "Item/.데이타_1.bmp.12345678.tmp"};
+    const QStringList kept = {"Info/.config.ini.tmp",     "Info/config.ini.0a1b2c3d.tmp",
+                              "Sch/.x.sch.0A1B2C3D.tmp",  "Sch/.x.sch.0a1b2c3.tmp",
+                              "Data/notes.tmp",           "Data/.a.bmp.0a1b2c3d.tmp.bak",
+                              "Item/.a.bmp.0a1b2c3d0.tmp"};
+    for (const char* folder : {"Sch", "Data", "Info", "Item", "Font"})
+        QVERIFY(QDir(dir.path()).mkpath(QString::fromLatin1(folder)));
+    for (const QString& name : stale + kept) {
+        QFile file(dir.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("partial");
+    }
+    const QString folderLike = dir.filePath(QStringLiteral("Data/.d.bmp.01234567.tmp"));
+    QVERIFY(QDir().mkdir(folderLike));
+    const QString linkLike = dir.filePath(QStringLiteral("Data/.l.bmp.01234567.tmp"));
+    QVERIFY(QFile::link(outside, linkLike));
+
+    AppCore core(dir.path());
+    core.FormCreate();
+    for (const QString& name : stale)
+        QVERIFY2(!QFileInfo::exists(dir.filePath(name)), qPrintable(name));
+    for (const QString& name : kept)
+        QVERIFY2(QFileInfo::exists(dir.filePath(name)), qPrintable(name));
+    QVERIFY(QFileInfo(folderLike).isDir());
+    QVERIFY(QFileInfo(linkLike).isSymLink());
+    QVERIFY(QFileInfo::exists(outside));
+    core.FormDestroy();
+}
+
+void TestAppCore::unreadableConfigIsReportedAndLogged()
+{
+    // A folder in the file's place cannot be read, by root either.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Info/config.ini"));
+    QVERIFY(QDir().mkpath(path));
+    AppCore core(dir.path());
+    core.FormCreate();
+    QCOMPARE(core.errors().size(), 1);
+    QCOMPARE(core.errors().first().step, QStringLiteral("LoadConfig"));
+    QVERIFY2(core.errors().first().message.contains(path),
+             qPrintable(core.errors().first().message));
+    const QStringList log = core.comm().logLines();
+    QCOMPARE(log.size(), 1);
+    QVERIFY(log.first().endsWith(core.errors().first().message));
+    QCOMPARE(core.config().ComSpeed, 9600);
+    core.FormDestroy();
+}
+
+void TestAppCore::pictureNamesFromFilesStayInTheirFolder()
+{
+    // Names in a schedule or config.ini are bare file names: "../" and absolute paths do not
+    // leave the folder, and a device is never read (a refused file is an unreadable one).
+    QTemporaryDir dir;
+    writeSystem(dir.path(), "TxMode=9\r\n[Sch]\r\nFile=../../Sch/week.sch\r\n"
+                            "[Font_1]\r\nImage=/dev/zero\r\n");
+    QDir(dir.path()).mkpath(QStringLiteral("Sch"));
+    QDir(dir.path()).mkpath(QStringLiteral("Data"));
+    QFile schedule(dir.filePath(QStringLiteral("Sch/week.sch")));
+    QVERIFY(schedule.open(QIODevice::WriteOnly));
+    schedule.write("[Sch_1]\r\nGubun=1\r\nFile=../../../../dev/zero\r\n"
+                   "[Sch_2]\r\nGubun=1\r\nFile=../Info/secret.bmp\r\n"
+                   "[Sch_3]\r\nGubun=1\r\nFile=white.bmp\r\n");
+    schedule.close();
+    QImage white(256, 48, QImage::Format_RGB32);
+    white.fill(Qt::white);
+    QVERIFY(white.save(dir.filePath(QStringLiteral("Info/secret.bmp")), "BMP"));
+    QVERIFY(white.save(dir.filePath(QStringLiteral("Data/white.bmp")), "BMP"));
+
+    AppCore core(dir.path());
+    core.FormCreate();
+    QVERIFY(core.errors().isEmpty());
+    QCOMPARE(core.CurrentSchFile(), QStringLiteral("week.sch"));
+    const auto prepare = [&core](int number) {
+        ChannelState channel;
+        channel.cmdLetter = 'A';
+        channel.cmdNumber = number;
+        core.imageCommand().PrepareImage(channel);
+        return core.imageCommand().imgTx();
+    };
+    for (const int refused : {1, 2, 50}) {
+        QVERIFY(!allBlack(prepare(3)));
+        QVERIFY2(allBlack(prepare(refused)), qPrintable(QString::number(refused)));
+    }
+    core.FormDestroy();
 }
 
 QTEST_MAIN(TestAppCore)

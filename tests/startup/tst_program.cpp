@@ -3,8 +3,11 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <memory>
 
 // Starts the real program. The dialogs answer themselves (SORVAK_AUTO_ANSWER) and report on
 // standard error; the lock lives in a private folder so that a copy the operator runs
@@ -16,6 +19,7 @@ private slots:
     void initTestCase();
     void secondCopyIsRefusedUntilTheFirstEnds();
     void screenshotQuitsWithoutTheCloseQuestion();
+    void normalCloseAsksOnceAndReleasesEverything();
 
 private:
     QProcessEnvironment environment(const QString& home) const;
@@ -109,6 +113,54 @@ void TestProgram::screenshotQuitsWithoutTheCloseQuestion()
     QCOMPARE(program.exitCode(), 0);
     QCOMPARE(QImage(file).size(), QSize(1274, 742));
     QVERIFY(!program.readAllStandardError().contains("SORVAK_DIALOG"));
+}
+
+void TestProgram::normalCloseAsksOnceAndReleasesEverything()
+{
+    // Linked to a board over TCP; SIGTERM closes the window as its close button would.
+    QTcpServer board;
+    QVERIFY(board.listen(QHostAddress::LocalHost));
+    const QString home = m_dir.filePath(QStringLiteral("close"));
+    QDir().mkpath(home + QStringLiteral("/Info"));
+    QFile config(home + QStringLiteral("/Info/config.ini"));
+    QVERIFY(config.open(QIODevice::WriteOnly));
+    config.write("[SYSTEM]\r\nTxMode=1\r\nIP=127.0.0.1\r\nPort=" +
+                 QByteArray::number(board.serverPort()) + "\r\n");
+    config.close();
+
+    QProcessEnvironment env = environment(home);
+    env.insert(QStringLiteral("SORVAK_AUTO_ANSWER"), QStringLiteral("yes"));
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.start(m_program, {});
+    QVERIFY(program.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(board.hasPendingConnections(), 20000);
+    std::unique_ptr<QTcpSocket> link(board.nextPendingConnection());
+    link->setParent(nullptr);
+
+    program.terminate();
+    QVERIFY(program.waitForFinished(20000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+    const QString err = QString::fromUtf8(program.readAllStandardError());
+    QCOMPARE(err.count(QStringLiteral("SORVAK_DIALOG")), 1);
+    // The plain question, or the one for a command queue still sending.
+    QCOMPARE(err.count(QStringLiteral("SORVAK_DIALOG question question: ")), 1);
+    QVERIFY2(err.contains(QStringLiteral("종료하시겠습니까?\n")), qPrintable(err));
+    QTRY_COMPARE_WITH_TIMEOUT(link->state(), QAbstractSocket::UnconnectedState, 5000);
+
+    // The lock went with it: the next copy starts.
+    const QString nextHome = workspace(QStringLiteral("after-close"));
+    QProcess next;
+    next.setProcessEnvironment(environment(nextHome));
+    next.start(m_program, {});
+    QVERIFY(next.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(nextHome + QStringLiteral("/Font")).isDir(), 20000);
+    QTest::qWait(300);
+    QCOMPARE(next.state(), QProcess::Running);
+    next.kill();
+    next.waitForFinished(10000);
+    QVERIFY(!QString::fromUtf8(next.readAllStandardError()).contains(AlreadyRunning));
 }
 
 QTEST_MAIN(TestProgram)
