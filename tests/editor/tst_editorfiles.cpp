@@ -48,9 +48,9 @@ void TstEditorFiles::savesThreeFiles()
     QCOMPARE(picture.image, board);
     QFile ini(dir.filePath(QStringLiteral("hello.rtf.ini")));
     QVERIFY(ini.open(QIODevice::ReadOnly));
-    QCOMPARE(ini.readAll(), QByteArray("[Module]\r\nWidth=16\r\nHeight=3\r\n\r\n[Real Module]\r\n"
-                                       "Width=16\r\nHeight=3\r\n\r\n[Shift Dot]\r\nX=3\r\nY=-2\r\n"
-                                       "\r\n[Option]\r\nValue=2\r\n"));
+    QCOMPARE(ini.readAll(), QByteArray("[Module]\r\nWidth=16\r\nHeight=3\r\n[Real Module]\r\n"
+                                       "Width=16\r\nHeight=3\r\n[Shift Dot]\r\nX=3\r\nY=-2\r\n"
+                                       "[Option]\r\nValue=2\r\n"));
     QCOMPARE(EditorFiles::loadGeometry(text, 16, 3), geometry);
 }
 

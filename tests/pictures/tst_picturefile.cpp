@@ -266,6 +266,9 @@ private slots:
         QVERIFY(!zero.ok());
         QVERIFY(!zero.error.isEmpty());
         QVERIFY(!PictureFile::load(QStringLiteral("/")).ok());
+        QTemporaryDir folders;
+        QVERIFY(QDir(folders.path()).mkpath("folder.bmp"));
+        QVERIFY(!PictureFile::load(folders.filePath("folder.bmp")).ok());
 
         QTemporaryDir dir;
         const QString fifo = dir.filePath(QStringLiteral("pipe.bmp"));
@@ -309,20 +312,6 @@ private slots:
         QCOMPARE(picture.pixel(9, 9), qRgb(0, 0, 0));
         QCOMPARE(picture.pixel(10, 0), qRgb(255, 255, 255)); // outside the rectangle
         QCOMPARE(dialogs.messages, messages);
-    }
-
-    void loadRefusesWhatIsNotARegularFile()
-    {
-        // A FIFO would block the reader until someone writes to it.
-        QTemporaryDir dir;
-        const QString fifo = dir.filePath("pipe.bmp");
-        QVERIFY(mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
-        QVERIFY(QDir(dir.path()).mkpath("folder.bmp"));
-        for (const QString& path : {fifo, dir.filePath("folder.bmp")}) {
-            const PictureFile::Loaded loaded = PictureFile::load(path);
-            QVERIFY2(!loaded.ok(), qPrintable(path));
-            QVERIFY(!loaded.error.isEmpty());
-        }
     }
 
     void fillBlackClipsAndHandlesIndexed()
