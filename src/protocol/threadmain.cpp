@@ -1,35 +1,56 @@
 #include "protocol/threadmain.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
+#include <chrono>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+qint64 nowMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch())
+        .count();
+}
+
+} // namespace
 
 ThreadMain::ThreadMain(std::function<void()> tick, QObject* parent)
     : QThread(parent), m_tick(std::move(tick))
 {
     if (auto* app = QCoreApplication::instance())
-        connect(app, &QCoreApplication::aboutToQuit, this, &QThread::requestInterruption,
+        connect(app, &QCoreApplication::aboutToQuit, this, &ThreadMain::stop,
                 Qt::DirectConnection);
     start(QThread::TimeCriticalPriority);
 }
 
 ThreadMain::~ThreadMain()
 {
-    requestInterruption();
+    stop();
     wait();
+}
+
+void ThreadMain::stop()
+{
+    requestInterruption();
+    {
+        const std::lock_guard lock(m_mutex);
+        m_stop = true;
+    }
+    m_wake.notify_all();
 }
 
 void ThreadMain::run()
 {
-    QElapsedTimer clock;
-    clock.start();
-    qint64 lastTick = 0;
-    while (!isInterruptionRequested()) {
-        const qint64 current = clock.elapsed();
-        if (current - lastTick < TickMs) {
-            msleep(SleepMs);
-            continue;
-        }
-        lastTick = current;
+    TickSchedule schedule(nowMs(), TickMs);
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        // An absolute wait on the steady clock: time spent elsewhere does not add up.
+        const Clock::time_point due{std::chrono::milliseconds(schedule.deadline())};
+        if (m_wake.wait_until(lock, due, [this] { return m_stop; }))
+            return;
+
+        m_tickDone = false;
         // Queued to this object, which lives on the main thread: a tick still pending when the
         // object is destroyed is discarded with it.
         QMetaObject::invokeMethod(
@@ -37,12 +58,16 @@ void ThreadMain::run()
             [this] {
                 if (m_tick)
                     m_tick();
-                m_tickDone.release();
+                {
+                    const std::lock_guard done(m_mutex);
+                    m_tickDone = true;
+                }
+                m_wake.notify_all();
             },
             Qt::QueuedConnection);
-        while (!m_tickDone.tryAcquire(1, SleepMs)) {
-            if (isInterruptionRequested())
-                return;
-        }
+        m_wake.wait(lock, [this] { return m_stop || m_tickDone; });
+        if (m_stop)
+            return;
+        schedule.advance(nowMs());
     }
 }
