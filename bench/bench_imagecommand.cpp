@@ -21,9 +21,10 @@ QImage plainPicture()
     for (int y = 8; y < 40; ++y)
         for (int x = 0; x < 256; ++x)
             if ((x / 12) % 2 == 0 && (y < 14 || y > 33 || x % 12 < 3))
-                image.setPixel(x, y, (x / 24) % 3 == 0   ? qRgb(255, 0, 0)
-                                     : (x / 24) % 3 == 1 ? qRgb(0, 255, 0)
-                                                         : qRgb(255, 255, 0));
+                image.setPixel(x, y,
+                               (x / 24) % 3 == 0   ? qRgb(255, 0, 0)
+                               : (x / 24) % 3 == 1 ? qRgb(0, 255, 0)
+                                                   : qRgb(255, 255, 0));
     return image;
 }
 
@@ -58,9 +59,8 @@ struct Encoder
         QString error;
         PictureFile::save(picture, dir.filePath(QStringLiteral("Data/p.bmp")), 24, &error);
         command.setFolders({dir.filePath(QStringLiteral("Data")), dir.path(), dir.path()});
-        command.setLineSource([](int) {
-            return ImageCommand::LineInfo{1, QStringLiteral("p.bmp"), 2, 5, 30, 0};
-        });
+        command.setLineSource(
+            [](int) { return ImageCommand::LineInfo{1, QStringLiteral("p.bmp"), 2, 5, 30, 0}; });
         command.attach(core);
         channel.cmdLetter = 'A';
         channel.cmdNumber = 1;

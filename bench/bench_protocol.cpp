@@ -69,7 +69,10 @@ void BoardReassemblesPictureCommand(benchmark::State& state)
         // In the pieces a TCP socket typically delivers.
         qsizetype frames = 0;
         for (qsizetype at = 0; at < frame.size(); at += 1448)
-            frames += assembler.feed(QByteArrayView(frame).mid(at, 1448)).size();
+            frames += assembler
+                          .feed(QByteArrayView(frame).sliced(
+                              at, std::min<qsizetype>(1448, frame.size() - at)))
+                          .size();
         if (frames != 1)
             state.SkipWithError("the frame was not reassembled");
     }

@@ -13,8 +13,8 @@ QByteArray fortyLines()
     for (int n = 1; n <= 40; ++n)
         text += QStringLiteral("[Sch_%1]\r\nGubun=%2\r\nItem=%3\r\nFile=현장 안내 %1.bmp\r\n"
                                "Func=%4\r\nSpeed=5\r\nDelay=30\r\n")
-                    .arg(QString::number(n), QString::number(n % 2 + 1),
-                         QString::number(n % 9 + 1), QString::number(n % 8));
+                    .arg(QString::number(n), QString::number(n % 2 + 1), QString::number(n % 9 + 1),
+                         QString::number(n % 8));
     return Cp949::encode(text);
 }
 

@@ -114,7 +114,7 @@ int main(int argc, char* argv[])
     const double elapsed = double(starts.back() - starts.front()) / 1000.0;
     const double mean = elapsed / double(intervals.size());
     std::printf("tick=%s ticks=%zu mean_ms=%.2f median_ms=%.2f max_ms=%.2f ratio=%.4f\n",
-                old ? "old" : "new", starts.size(), mean, sorted[sorted.size() / 2],
-                sorted.back(), mean / 100.0);
+                old ? "old" : "new", starts.size(), mean, sorted[sorted.size() / 2], sorted.back(),
+                mean / 100.0);
     return 0;
 }

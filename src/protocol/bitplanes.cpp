@@ -54,8 +54,8 @@ inline __m128i load(const QRgb* pixels)
 
 } // namespace
 
-void BitPlanes::encodePortable(const QImage& picture, int bytesPerRow, int rows,
-                               std::uint8_t* red, std::uint8_t* green)
+void BitPlanes::encodePortable(const QImage& picture, int bytesPerRow, int rows, std::uint8_t* red,
+                               std::uint8_t* green)
 {
     for (int y = 0; y < rows; ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));

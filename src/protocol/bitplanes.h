@@ -19,6 +19,6 @@ public:
                        std::uint8_t* green);
 
     // The same without SIMD, for other processors; public so both can be compared.
-    static void encodePortable(const QImage& picture, int bytesPerRow, int rows,
-                               std::uint8_t* red, std::uint8_t* green);
+    static void encodePortable(const QImage& picture, int bytesPerRow, int rows, std::uint8_t* red,
+                               std::uint8_t* green);
 };

@@ -19,8 +19,7 @@ ThreadMain::ThreadMain(std::function<void()> tick, QObject* parent)
     : QThread(parent), m_tick(std::move(tick))
 {
     if (auto* app = QCoreApplication::instance())
-        connect(app, &QCoreApplication::aboutToQuit, this, &ThreadMain::stop,
-                Qt::DirectConnection);
+        connect(app, &QCoreApplication::aboutToQuit, this, &ThreadMain::stop, Qt::DirectConnection);
     start(QThread::TimeCriticalPriority);
 }
 

@@ -118,7 +118,8 @@ int fullFileSystem(const QString& kind)
     if (after != old)
         return fail("the old file changed");
     const QStringList expected{QStringLiteral("filler"), QFileInfo(path).fileName()};
-    if (QStringList(left) != QStringList(expected) && QStringList{left.value(1), left.value(0)} != expected)
+    if (QStringList(left) != QStringList(expected) &&
+        QStringList{left.value(1), left.value(0)} != expected)
         return fail("files left:", left.join(QLatin1Char(' ')));
     std::printf("PASS: %s\n", qPrintable(error));
     return 0;

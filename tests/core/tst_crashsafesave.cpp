@@ -28,7 +28,8 @@ QStringList entries(const QString& folder)
 
 bool runOnce(const QString& kind, const QString& path, const char* state)
 {
-    return QProcess::execute(Writer, {QStringLiteral("once"), kind, path, QString::fromLatin1(state)}) == 0;
+    return QProcess::execute(Writer,
+                             {QStringLiteral("once"), kind, path, QString::fromLatin1(state)}) == 0;
 }
 
 } // namespace
@@ -47,8 +48,10 @@ void TstCrashSafeSave::killedDuringSave_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("file");
-    QTest::newRow("config.ini") << "config" << "config.ini";
-    QTest::newRow("schedule") << "schedule" << "현장.sch";
+    QTest::newRow("config.ini") << "config"
+                                << "config.ini";
+    QTest::newRow("schedule") << "schedule"
+                              << "현장.sch";
 }
 
 void TstCrashSafeSave::killedDuringSave()

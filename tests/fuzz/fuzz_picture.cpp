@@ -8,7 +8,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const PictureFile::Loaded loaded = PictureFile::fromBytes(QByteArrayView(data, qsizetype(size)));
+    const PictureFile::Loaded loaded =
+        PictureFile::fromBytes(QByteArrayView(data, qsizetype(size)));
     if (!loaded.ok())
         return 0;
     const QImage& image = loaded.image;

@@ -14,8 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
 int main(int argc, char* argv[])
 {
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1])
-                                    : qEnvironmentVariable("SORVAK_FUZZ_CORPUS");
+    const QString folder =
+        argc > 1 ? QString::fromLocal8Bit(argv[1]) : qEnvironmentVariable("SORVAK_FUZZ_CORPUS");
     // A target without seeds yet is skipped (exit 77), not passed.
     if (folder.isEmpty() || !QDir(folder).exists()) {
         std::printf("SKIP: no corpus folder (%s)\n", qPrintable(folder));
@@ -31,7 +31,8 @@ int main(int argc, char* argv[])
         }
         const QByteArray bytes = file.readAll();
         // A copy of exactly the file's size, so that reading past it is caught by the sanitizer.
-        auto* copy = static_cast<std::uint8_t*>(std::malloc(bytes.isEmpty() ? 1 : size_t(bytes.size())));
+        auto* copy =
+            static_cast<std::uint8_t*>(std::malloc(bytes.isEmpty() ? 1 : size_t(bytes.size())));
         std::memcpy(copy, bytes.constData(), size_t(bytes.size()));
         LLVMFuzzerTestOneInput(copy, size_t(bytes.size()));
         std::free(copy);

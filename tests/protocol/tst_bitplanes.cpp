@@ -52,7 +52,7 @@ void TstBitPlanes::matchesThePlainRule()
     QFETCH(int, seed);
     // Components around the threshold, so that 127 and 128 both occur often; alpha random too,
     // since the byte holding it must not leak into either plane.
-    QRandomGenerator random(quint32(seed));
+    QRandomGenerator random{quint32(seed)};
     QImage picture(size, QImage::Format_RGB32);
     for (int y = 0; y < size.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
@@ -61,8 +61,8 @@ void TstBitPlanes::matchesThePlainRule()
                 const int near = 120 + int(random.bounded(16));
                 return random.bounded(2) ? near : int(random.bounded(256));
             };
-            line[x] = qRgba(component(), component(), int(random.bounded(256)),
-                            int(random.bounded(256)));
+            line[x] =
+                qRgba(component(), component(), int(random.bounded(256)), int(random.bounded(256)));
         }
     }
     const int bytesPerRow = size.width() / 8;
