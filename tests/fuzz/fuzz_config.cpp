@@ -1,14 +1,20 @@
 // config.ini as any file may hold it: loaded, saved over itself and loaded again.
 #include "core/boardconfig.h"
+#include "core/cp949.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdint>
+#include <cstdio>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static QTemporaryDir dir; // one folder for the whole run; a file per input in it
+    // One folder for the whole run, in memory where possible: every save syncs to disk.
+    static QTemporaryDir dir(QDir(QStringLiteral("/dev/shm")).exists()
+                                 ? QStringLiteral("/dev/shm/sorvak-fuzz-XXXXXX")
+                                 : QDir::tempPath() + QStringLiteral("/sorvak-fuzz-XXXXXX"));
     const QString path = dir.filePath(QStringLiteral("config.ini"));
     {
         QFile file(path);
@@ -22,11 +28,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QString error;
     if (!SaveConfig(config, path, &error))
         return 0;
+    // Text that CP949 cannot hold (from undecodable bytes) is stored as '?': compare the
+    // stored form.
+    const auto stored = [](const QString& text) { return Cp949::decode(Cp949::encode(text)); };
+    config.IP = stored(config.IP);
+    config.SchFile = stored(config.SchFile);
+    config.ComDevice = stored(config.ComDevice);
     BoardConfig again;
     LoadConfig(again, path, now);
     // What was saved reads back the same.
     if (again.TxMode != config.TxMode || again.IP != config.IP || again.Port != config.Port ||
-        again.SchFile != config.SchFile || again.ComDevice != config.ComDevice)
+        again.SchFile != config.SchFile || again.ComDevice != config.ComDevice) {
+        std::fprintf(stderr, "%d [%s] %d [%s] [%s] -> %d [%s] %d [%s] [%s]\n", config.TxMode,
+                     qPrintable(config.IP), config.Port, qPrintable(config.SchFile),
+                     qPrintable(config.ComDevice), again.TxMode, qPrintable(again.IP), again.Port,
+                     qPrintable(again.SchFile), qPrintable(again.ComDevice));
         __builtin_trap();
+    }
     return 0;
 }
