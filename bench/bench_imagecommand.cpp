@@ -10,6 +10,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <vector>
 
 namespace {
 
@@ -94,6 +95,46 @@ void EncodeBusyPicture(benchmark::State& state)
     run(state, busyPicture());
 }
 BENCHMARK(EncodeBusyPicture);
+
+// The encoder as first landed, for comparison: a test and branch per pixel and the status
+// text after every row.
+void FirstEncoder(benchmark::State& state, const QImage& picture)
+{
+    BoardConfig config;
+    CommCore core(config);
+    std::vector<std::uint8_t> out(3086);
+    for (auto _ : state) {
+        size_t length = 14;
+        const auto plane = [&](auto component) {
+            for (int y = 0; y < 48; ++y) {
+                const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+                for (int x = 0; x < 32; ++x) {
+                    std::uint8_t byte = 0;
+                    for (int i = 0; i < 8; ++i)
+                        if (component(line[x * 8 + i]) >= 128)
+                            byte |= std::uint8_t(0x80 >> i);
+                    out[length++] = byte;
+                }
+                core.SetStatusText(4, QStringLiteral("전송 준비 중"));
+            }
+        };
+        plane([](QRgb c) { return qRed(c); });
+        plane([](QRgb c) { return qGreen(c); });
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+
+void FirstEncoderPlain(benchmark::State& state)
+{
+    FirstEncoder(state, plainPicture());
+}
+BENCHMARK(FirstEncoderPlain);
+
+void FirstEncoderBusy(benchmark::State& state)
+{
+    FirstEncoder(state, busyPicture());
+}
+BENCHMARK(FirstEncoderBusy);
 
 void LoadBmp(benchmark::State& state)
 {

@@ -63,7 +63,9 @@ void BoardReassemblesPictureCommand(benchmark::State& state)
     ChannelState channel;
     channel.cmdLetter = 'A';
     FrameCodec::setPayload(channel, picturePayload());
-    const QByteArray frame = FrameCodec::sealFrame(channel) + FrameCodec::body(channel);
+    // Sealing appends the check byte to the body: it must come first.
+    const QByteArray header = FrameCodec::sealFrame(channel);
+    const QByteArray frame = header + FrameCodec::body(channel);
     CommandAssembler assembler;
     for (auto _ : state) {
         // In the pieces a TCP socket typically delivers.

@@ -28,9 +28,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QString error;
     if (!SaveConfig(config, path, &error))
         return 0;
-    // Text that CP949 cannot hold (from undecodable bytes) is stored as '?': compare the
-    // stored form.
-    const auto stored = [](const QString& text) { return Cp949::decode(Cp949::encode(text)); };
+    // Text that CP949 cannot hold (from undecodable bytes) is stored as '?', and a line break
+    // inside a value as a blank: compare the stored form.
+    const auto stored = [](const QString& text) {
+        QString kept = Cp949::decode(Cp949::encode(text));
+        return kept.replace(QLatin1Char('\r'), QLatin1Char(' '))
+            .replace(QLatin1Char('\n'), QLatin1Char(' '));
+    };
     config.IP = stored(config.IP);
     config.SchFile = stored(config.SchFile);
     config.ComDevice = stored(config.ComDevice);
@@ -39,10 +43,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // What was saved reads back the same.
     if (again.TxMode != config.TxMode || again.IP != config.IP || again.Port != config.Port ||
         again.SchFile != config.SchFile || again.ComDevice != config.ComDevice) {
-        std::fprintf(stderr, "%d [%s] %d [%s] [%s] -> %d [%s] %d [%s] [%s]\n", config.TxMode,
-                     qPrintable(config.IP), config.Port, qPrintable(config.SchFile),
-                     qPrintable(config.ComDevice), again.TxMode, qPrintable(again.IP), again.Port,
-                     qPrintable(again.SchFile), qPrintable(again.ComDevice));
+        const auto hex = [](const QString& text) { return text.toUtf8().toHex(' ').constData(); };
+        std::fprintf(stderr, "%d [%s] %d [%s] [%s]\n-> %d [%s] %d [%s] [%s]\n", config.TxMode,
+                     hex(config.IP), config.Port, hex(config.SchFile), hex(config.ComDevice),
+                     again.TxMode, hex(again.IP), again.Port, hex(again.SchFile),
+                     hex(again.ComDevice));
         __builtin_trap();
     }
     return 0;

@@ -12,9 +12,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     IniFile ini = IniFile::fromBytes(QByteArrayView(data, qsizetype(size)));
     Schedule schedule = ScheduleFile::read(ini);
     ScheduleFile::write(schedule, ini);
-    // A file name CP949 cannot hold (from undecodable bytes) is stored with '?' in their place.
-    for (int n = 1; n <= Schedule::Lines; ++n)
-        schedule.at(n).File = Cp949::decode(Cp949::encode(schedule.at(n).File));
+    // A file name CP949 cannot hold (from undecodable bytes) is stored with '?' in their place,
+    // and a line break inside it as a blank.
+    for (int n = 1; n <= Schedule::Lines; ++n) {
+        QString& file = schedule.at(n).File;
+        file = Cp949::decode(Cp949::encode(file));
+        file.replace(QLatin1Char('\r'), QLatin1Char(' '))
+            .replace(QLatin1Char('\n'), QLatin1Char(' '));
+    }
     const Schedule again = ScheduleFile::read(IniFile::fromBytes(ini.toBytes()));
     for (int n = 1; n <= Schedule::Lines; ++n) {
         const ScheduleLine &a = schedule.at(n), &b = again.at(n);
