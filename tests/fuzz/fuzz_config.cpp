@@ -28,12 +28,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QString error;
     if (!SaveConfig(config, path, &error))
         return 0;
-    // Text that CP949 cannot hold (from undecodable bytes) is stored as '?', and a line break
-    // inside a value as a blank: compare the stored form.
+    // Text that CP949 cannot hold (from undecodable bytes) is stored as '?', a line break
+    // inside a value as a blank, and values are read without blanks around them (a value cut to
+    // its room may end in one): compare the stored form.
     const auto stored = [](const QString& text) {
         QString kept = Cp949::decode(Cp949::encode(text));
         return kept.replace(QLatin1Char('\r'), QLatin1Char(' '))
-            .replace(QLatin1Char('\n'), QLatin1Char(' '));
+            .replace(QLatin1Char('\n'), QLatin1Char(' '))
+            .trimmed();
     };
     config.IP = stored(config.IP);
     config.SchFile = stored(config.SchFile);
@@ -43,11 +45,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // What was saved reads back the same.
     if (again.TxMode != config.TxMode || again.IP != config.IP || again.Port != config.Port ||
         again.SchFile != config.SchFile || again.ComDevice != config.ComDevice) {
-        const auto hex = [](const QString& text) { return text.toUtf8().toHex(' ').constData(); };
+        const auto hex = [](const QString& text) { return text.toUtf8().toHex(' '); };
         std::fprintf(stderr, "%d [%s] %d [%s] [%s]\n-> %d [%s] %d [%s] [%s]\n", config.TxMode,
-                     hex(config.IP), config.Port, hex(config.SchFile), hex(config.ComDevice),
-                     again.TxMode, hex(again.IP), again.Port, hex(again.SchFile),
-                     hex(again.ComDevice));
+                     hex(config.IP).constData(), config.Port, hex(config.SchFile).constData(),
+                     hex(config.ComDevice).constData(), again.TxMode, hex(again.IP).constData(),
+                     again.Port, hex(again.SchFile).constData(), hex(again.ComDevice).constData());
         __builtin_trap();
     }
     return 0;

@@ -13,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Schedule schedule = ScheduleFile::read(ini);
     ScheduleFile::write(schedule, ini);
     // A file name CP949 cannot hold (from undecodable bytes) is stored with '?' in their place,
-    // and a line break inside it as a blank.
+    // a line break inside it as a blank, and it is read without blanks around it (a name cut to
+    // its room may end in one).
     for (int n = 1; n <= Schedule::Lines; ++n) {
         QString& file = schedule.at(n).File;
         file = Cp949::decode(Cp949::encode(file));
