@@ -20,6 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         file = Cp949::decode(Cp949::encode(file));
         file.replace(QLatin1Char('\r'), QLatin1Char(' '))
             .replace(QLatin1Char('\n'), QLatin1Char(' '));
+        file = file.trimmed();
     }
     const Schedule again = ScheduleFile::read(IniFile::fromBytes(ini.toBytes()));
     for (int n = 1; n <= Schedule::Lines; ++n) {
