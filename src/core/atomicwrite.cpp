@@ -8,6 +8,7 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QStringList>
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -51,6 +52,31 @@ void syncFolder(const QByteArray& folder)
     ::close(fd);
 }
 
+// The temporary name of a save of fileName: ".<fileName>.<8 hex digits>.tmp".
+bool isTemporaryOf(const QString& entry, const QString& fileName)
+{
+    const QString prefix = QLatin1Char('.') + fileName + QLatin1Char('.');
+    constexpr qsizetype Digits = 8;
+    if (entry.size() != prefix.size() + Digits + 4 || !entry.startsWith(prefix) ||
+        !entry.endsWith(QLatin1String(".tmp")))
+        return false;
+    const QStringView digits = QStringView(entry).mid(prefix.size(), Digits);
+    return std::all_of(digits.begin(), digits.end(), [](QChar c) {
+        return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f');
+    });
+}
+
+// A save cut short by a crash or a kill leaves its temporary file behind; the next save of the
+// same file removes it. Only one copy of the program runs, so no other save can be using it.
+void removeLeftTemporaries(const QString& folder, const QString& fileName)
+{
+    const QString pattern = QLatin1Char('.') + fileName + QLatin1String(".*.tmp");
+    const QDir dir(folder);
+    for (const QString& entry : dir.entryList({pattern}, QDir::Files | QDir::Hidden | QDir::System))
+        if (isTemporaryOf(entry, fileName))
+            ::unlink(QFile::encodeName(dir.filePath(entry)).constData());
+}
+
 } // namespace
 
 bool writeFileAtomically(const QString& path, QByteArrayView bytes, QString* error)
@@ -67,6 +93,8 @@ bool writeFileAtomically(const QString& path, QByteArrayView bytes, QString* err
     const bool exists = ::stat(finalName.constData(), &old) == 0;
     if (exists && S_ISDIR(old.st_mode))
         return fail(error, path, EISDIR);
+
+    removeLeftTemporaries(folder, QFileInfo(target).fileName());
 
     // The temporary file must be in the same folder, or the rename would not be atomic.
     QByteArray tempName;

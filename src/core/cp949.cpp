@@ -76,6 +76,35 @@ int utf8SequenceLength(unsigned char lead)
     return 1;
 }
 
+constexpr char Replacement[] = "\xEF\xBF\xBD"; // U+FFFD in UTF-8
+
+// Converts a run of whole CP949 characters. When iconv refuses the run (an unmapped pair in the
+// user-defined area), it goes again one character at a time: each refused character becomes one
+// U+FFFD, whatever iconv did with the input pointer.
+void appendRun(Converter& converter, QByteArrayView run, QByteArray& utf8)
+{
+    const qsizetype before = utf8.size();
+    const char* in = run.data();
+    size_t inLeft = static_cast<size_t>(run.size());
+    if (converter.valid() && converter.convert(&in, &inLeft, utf8) == 0)
+        return;
+    utf8.truncate(before);
+    qsizetype at = 0;
+    while (at < run.size()) {
+        const qsizetype length = static_cast<unsigned char>(run[at]) < 0x80 ? 1 : 2;
+        const qsizetype mark = utf8.size();
+        in = run.data() + at;
+        inLeft = static_cast<size_t>(length);
+        if (length == 1 && !converter.valid())
+            utf8.append(run[at]);
+        else if (!converter.valid() || converter.convert(&in, &inLeft, utf8) != 0) {
+            utf8.truncate(mark);
+            utf8.append(Replacement);
+        }
+        at += length;
+    }
+}
+
 } // namespace
 
 namespace Cp949 {
@@ -109,31 +138,34 @@ QByteArray encode(QStringView text)
 
 QString decode(QByteArrayView bytes)
 {
+    // The bytes are cut into characters here, by the shape of CP949: an ASCII byte, or a lead
+    // byte and a trail byte. Runs of such characters go to iconv whole; a byte that starts no
+    // character becomes one U+FFFD, so an ASCII byte after a stray lead byte survives. iconv's
+    // own error position cannot be trusted for this: on some unmapped pairs glibc steps over
+    // the pair before it reports the error.
     QByteArray utf8;
     utf8.reserve(bytes.size() * 3 / 2);
     Converter converter("UTF-8", "CP949");
-    const char* in = bytes.data();
-    size_t inLeft = static_cast<size_t>(bytes.size());
-    while (inLeft > 0) {
-        if (converter.valid() && converter.convert(&in, &inLeft, utf8) == 0)
-            break;
-        if (!converter.valid() && static_cast<unsigned char>(*in) < 0x80) {
-            utf8.append(*in);
-            ++in;
-            --inLeft;
-            continue;
+    const auto byte = [&bytes](qsizetype i) { return static_cast<unsigned char>(bytes[i]); };
+    const qsizetype size = bytes.size();
+    qsizetype at = 0;
+    while (at < size) {
+        qsizetype end = at;
+        while (end < size) {
+            if (byte(end) < 0x80)
+                ++end;
+            else if (end + 1 < size && isLeadByte(byte(end)) && isTrailByte(byte(end + 1)))
+                end += 2;
+            else
+                break;
         }
-        // A byte sequence CP949 does not map (or one cut off at the end) becomes one U+FFFD.
-        // An unmapped pair of lead and trail byte (the user-defined area) goes as a whole, as
-        // Windows takes it; otherwise only the bad byte goes, so an ASCII byte after a stray
-        // lead byte survives.
-        utf8.append("\xEF\xBF\xBD");
-        const size_t skip = inLeft >= 2 && isLeadByte(static_cast<unsigned char>(in[0])) &&
-                                    isTrailByte(static_cast<unsigned char>(in[1]))
-                                ? 2
-                                : 1;
-        in += skip;
-        inLeft -= skip;
+        if (end > at)
+            appendRun(converter, bytes.sliced(at, end - at), utf8);
+        at = end;
+        if (at < size) {
+            utf8.append(Replacement);
+            ++at;
+        }
     }
     return QString::fromUtf8(utf8);
 }

@@ -1,6 +1,7 @@
 #include "imagecommand.h"
 
 #include "core/safefile.h"
+#include "protocol/bitplanes.h"
 #include "protocol/commcore.h"
 #include "protocol/tcommfunc.h"
 
@@ -15,7 +16,6 @@ constexpr int BackgroundLast = 49;
 constexpr int FontFirst = 50;
 constexpr int FontLast = 54;
 constexpr int BitsPerBlockRow = 8;
-constexpr int ComponentLit = 128; // a colour component of 128 or more lights its LED
 
 std::uint8_t low8(int value)
 {
@@ -151,24 +151,17 @@ bool ImageCommand::EncodeImage(ChannelState& channel, QString* logText)
         return refuse(error);
     int length = HeaderSize;
 
+    // A shallow copy when imgTx is RGB32 already, as it is once loaded.
     const QImage picture = m_imgTx.convertToFormat(QImage::Format_RGB32);
     const int rows = blocksHigh * BitsPerBlockRow;
-    const auto plane = [&](auto component) {
-        for (int y = 0; y < rows; ++y) {
-            const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
-            for (int x = 0; x < blocksWide; ++x) {
-                std::uint8_t byte = 0;
-                for (int i = 0; i < 8; ++i) // leftmost pixel in the most significant bit
-                    if (component(line[x * 8 + i]) >= ComponentLit)
-                        byte |= std::uint8_t(0x80 >> i);
-                channel.txBuf[size_t(length++)] = byte;
-            }
-            if (m_status)
-                m_status(StatusPanel, QStringLiteral("전송 준비 중"));
-        }
-    };
-    plane([](QRgb c) { return qRed(c); });
-    plane([](QRgb c) { return qGreen(c); });
+    const int planeBytes = rows * blocksWide;
+    std::uint8_t* const red = channel.txBuf.data() + length;
+    BitPlanes::encode(picture, blocksWide, rows, red, red + planeBytes);
+    length += 2 * planeBytes;
+    // Once per picture rather than after each of its rows: the encoding takes microseconds,
+    // far less than the panel could show, and 96 updates would cost more than the encoding.
+    if (m_status)
+        m_status(StatusPanel, QStringLiteral("전송 준비 중"));
     channel.txLen = length;
     return true;
 }

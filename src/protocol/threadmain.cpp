@@ -1,46 +1,55 @@
 #include "protocol/threadmain.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <memory>
+#include <chrono>
 
-ThreadMain::ThreadMain(std::function<void()> tick, QObject* parent)
-    : ThreadMain(std::move(tick), Timing{}, parent)
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+qint64 nowMs()
 {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch())
+        .count();
 }
 
-ThreadMain::ThreadMain(std::function<void()> tick, Timing timing, QObject* parent)
-    : QThread(parent), m_tick(std::move(tick)), m_timing(std::move(timing))
+} // namespace
+
+ThreadMain::ThreadMain(std::function<void()> tick, QObject* parent)
+    : QThread(parent), m_tick(std::move(tick))
 {
-    if (!m_timing.now) {
-        auto clock = std::make_shared<QElapsedTimer>();
-        clock->start();
-        m_timing.now = [clock] { return clock->elapsed(); };
-    }
-    if (!m_timing.sleep)
-        m_timing.sleep = [](int ms) { QThread::msleep(ulong(ms)); };
     if (auto* app = QCoreApplication::instance())
-        connect(app, &QCoreApplication::aboutToQuit, this, &QThread::requestInterruption,
-                Qt::DirectConnection);
+        connect(app, &QCoreApplication::aboutToQuit, this, &ThreadMain::stop, Qt::DirectConnection);
     start(QThread::TimeCriticalPriority);
 }
 
 ThreadMain::~ThreadMain()
 {
-    requestInterruption();
+    stop();
     wait();
+}
+
+void ThreadMain::stop()
+{
+    requestInterruption();
+    {
+        const std::lock_guard lock(m_mutex);
+        m_stop = true;
+    }
+    m_wake.notify_all();
 }
 
 void ThreadMain::run()
 {
-    qint64 lastTick = m_timing.now();
-    while (!isInterruptionRequested()) {
-        const qint64 current = m_timing.now();
-        if (current - lastTick < TickMs) {
-            m_timing.sleep(SleepMs);
-            continue;
-        }
-        lastTick = current;
+    TickSchedule schedule(nowMs(), TickMs);
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        // An absolute wait on the steady clock: time spent elsewhere does not add up.
+        const Clock::time_point due{std::chrono::milliseconds(schedule.deadline())};
+        if (m_wake.wait_until(lock, due, [this] { return m_stop; }))
+            return;
+
+        m_tickDone = false;
         // Queued to this object, which lives on the main thread: a tick still pending when the
         // object is destroyed is discarded with it.
         QMetaObject::invokeMethod(
@@ -48,12 +57,16 @@ void ThreadMain::run()
             [this] {
                 if (m_tick)
                     m_tick();
-                m_tickDone.release();
+                {
+                    const std::lock_guard done(m_mutex);
+                    m_tickDone = true;
+                }
+                m_wake.notify_all();
             },
             Qt::QueuedConnection);
-        while (!m_tickDone.tryAcquire(1, SleepMs)) {
-            if (isInterruptionRequested())
-                return;
-        }
+        m_wake.wait(lock, [this] { return m_stop || m_tickDone; });
+        if (m_stop)
+            return;
+        schedule.advance(nowMs());
     }
 }

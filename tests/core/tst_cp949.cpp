@@ -61,6 +61,12 @@ void TestCp949::badBytesDecodeToReplacement_data()
         << QByteArray::fromHex("c9a1") + "ok" << QStringLiteral("\uFFFDok");
     QTest::newRow("stray lead before a trail-range letter")
         << QByteArray("\xc9z") + "!" << QStringLiteral("\uFFFD!");
+    // glibc steps over this unmapped pair before it reports it: nothing after it is lost and
+    // nothing is read past the end.
+    QTest::newRow("unmapped pair iconv steps over")
+        << QByteArray::fromHex("a2e8") + "A" << QStringLiteral("\uFFFDA");
+    QTest::newRow("unmapped pair at the end")
+        << QByteArray("=") + QByteArray::fromHex("b0a1a2e8") << QStringLiteral("=가\uFFFD");
     QTest::newRow("good after bad")
         << QByteArray("\xff") + QByteArray::fromHex("b0a1") << QStringLiteral("\uFFFD가");
 }

@@ -112,8 +112,8 @@ private slots:
         QCOMPARE(payload(channel).left(14).toHex(' '), header.toHex(' '));
         // Yellow everywhere: every bit of both planes is set.
         QCOMPARE(payload(channel).mid(14), QByteArray(2 * planeBytes, char(0xFF)));
-        QCOMPARE(f.status.size(), 2 * size.height());
-        QCOMPARE(f.status.last(), QStringLiteral("4:전송 준비 중"));
+        // Once per picture, however many rows it has.
+        QCOMPARE(f.status, QStringList{QStringLiteral("4:전송 준비 중")});
     }
 
     void colourThreshold_data()
