@@ -28,23 +28,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QString error;
     if (!SaveConfig(config, path, &error))
         return 0;
-    // Text that CP949 cannot hold (from undecodable bytes) is stored as '?', a line break
-    // inside a value as a blank, and values are read without blanks around them (a value cut to
-    // its room may end in one): compare the stored form.
+    // A value saved as it was loaded keeps its bytes, so it reads back the same. A value the
+    // load changed (cut to its room) is written anew: text that CP949 cannot hold (from
+    // undecodable bytes) is then stored as '?', a line break inside it as a blank, and values
+    // are read without blanks around them (a value cut to its room may end in one).
     const auto stored = [](const QString& text) {
         QString kept = Cp949::decode(Cp949::encode(text));
         return kept.replace(QLatin1Char('\r'), QLatin1Char(' '))
             .replace(QLatin1Char('\n'), QLatin1Char(' '))
             .trimmed();
     };
-    config.IP = stored(config.IP);
-    config.SchFile = stored(config.SchFile);
-    config.ComDevice = stored(config.ComDevice);
     BoardConfig again;
     LoadConfig(again, path, now);
+    const auto same = [&stored](const QString& read, const QString& saved) {
+        return read == saved || read == stored(saved);
+    };
     // What was saved reads back the same.
-    if (again.TxMode != config.TxMode || again.IP != config.IP || again.Port != config.Port ||
-        again.SchFile != config.SchFile || again.ComDevice != config.ComDevice) {
+    if (again.TxMode != config.TxMode || !same(again.IP, config.IP) || again.Port != config.Port ||
+        !same(again.SchFile, config.SchFile) || !same(again.ComDevice, config.ComDevice)) {
         const auto hex = [](const QString& text) { return text.toUtf8().toHex(' '); };
         std::fprintf(stderr, "%d [%s] %d [%s] [%s]\n-> %d [%s] %d [%s] [%s]\n", config.TxMode,
                      hex(config.IP).constData(), config.Port, hex(config.SchFile).constData(),

@@ -12,20 +12,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     IniFile ini = IniFile::fromBytes(QByteArrayView(data, qsizetype(size)));
     Schedule schedule = ScheduleFile::read(ini);
     ScheduleFile::write(schedule, ini);
-    // A file name CP949 cannot hold (from undecodable bytes) is stored with '?' in their place,
-    // a line break inside it as a blank, and it is read without blanks around it (a name cut to
-    // its room may end in one).
-    for (int n = 1; n <= Schedule::Lines; ++n) {
-        QString& file = schedule.at(n).File;
-        file = Cp949::decode(Cp949::encode(file));
-        file.replace(QLatin1Char('\r'), QLatin1Char(' '))
+    // A name written back unchanged keeps its bytes and reads back the same. A name the read
+    // changed (cut to its room, reduced to its file-name part) is written anew: what CP949
+    // cannot hold (from undecodable bytes) is then stored as '?', a line break inside it as a
+    // blank, and it is read without blanks around it (a name cut to its room may end in one).
+    const auto stored = [](const QString& name) {
+        QString kept = Cp949::decode(Cp949::encode(name));
+        kept.replace(QLatin1Char('\r'), QLatin1Char(' '))
             .replace(QLatin1Char('\n'), QLatin1Char(' '));
-        file = file.trimmed();
-    }
+        return kept.trimmed();
+    };
     const Schedule again = ScheduleFile::read(IniFile::fromBytes(ini.toBytes()));
     for (int n = 1; n <= Schedule::Lines; ++n) {
         const ScheduleLine &a = schedule.at(n), &b = again.at(n);
-        if (!(a == b)) {
+        ScheduleLine written = a;
+        if (b.File != a.File)
+            written.File = stored(a.File);
+        if (!(written == b)) {
             std::fprintf(stderr, "line %d: %d %d [%s] %d %d %d -> %d %d [%s] %d %d %d\n", n,
                          a.Gubun, a.Item, qPrintable(a.File), a.Func, a.Speed, a.Delay, b.Gubun,
                          b.Item, qPrintable(b.File), b.Func, b.Speed, b.Delay);
