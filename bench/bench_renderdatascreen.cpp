@@ -31,8 +31,14 @@ struct Screen
         fonts.fill(font);
         const int cells[10] = {1, 2, 3, 4, 5, 6, 35, 36, 41, 42};
         for (int i = 0; i < 10; ++i)
-            fields[size_t(i)] = {true,      1 + (i % 5) * 50,      1 + (i / 5) * 24, 1 + i % 5,
-                                 ColorCode(1 + i % 3), cells[i], 5, i % 2};
+            fields[size_t(i)] = {true,
+                                 1 + (i % 5) * 50,
+                                 1 + (i / 5) * 24,
+                                 1 + i % 5,
+                                 ColorCode(1 + i % 3),
+                                 cells[i],
+                                 5,
+                                 i % 2};
         values.startYear = 2017;
         values.startMonth = 3;
         values.startDay = 15;

@@ -1,10 +1,10 @@
 #include "app/appcore.h"
 
 #include "app/boardmonitor.h"
+#include "core/atomicwrite.h"
 #include "datascreens/datascreenfiles.h"
 #include "datascreens/datascreenrenderer.h"
 #include "datascreens/displaycoordinates.h"
-#include "core/atomicwrite.h"
 #include "link/serialdevicewatcher.h"
 #include "link/tcompcomm.h"
 #include "link/tcompserver.h"

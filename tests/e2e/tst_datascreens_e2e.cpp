@@ -55,8 +55,8 @@ struct Bench
                 if (sheet.pixel(x, y) != qRgb(255, 255, 255))
                     sheet.setPixel(x, y, qRgb(0, 0, 0));
         QString error;
-        if (!font.ok() || !PictureFile::save(sheet,
-                                             QDir(paths.Font).filePath("digits.bmp"), 24, &error))
+        if (!font.ok() ||
+            !PictureFile::save(sheet, QDir(paths.Font).filePath("digits.bmp"), 24, &error))
             return fail("font " + error);
         if (!QFile::copy(DATASCREEN_FIXTURES "/background.bmp",
                          DataScreenFiles::renderedBackgroundPath(paths.Item, 0)))

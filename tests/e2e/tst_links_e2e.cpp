@@ -1,8 +1,8 @@
 // The answer side of each link against real peers: a pseudo-terminal whose far end the test
 // writes by hand, and virtual boards that connect to the program's TCP server.
-#include "core/boardconfig.h"
 #include "boardframes.h"
 #include "boardtcpconnector.h"
+#include "core/boardconfig.h"
 #include "link/tcompcomm.h"
 #include "link/tcompserver.h"
 #include "linktesthelpers.h"

@@ -1,8 +1,8 @@
 // A whole transfer over TCP on loopback: the core in client mode, the virtual board listening.
 // The board must receive the frames byte for byte, and the queue must move at the tick's rhythm.
-#include "core/boardconfig.h"
 #include "boardframes.h"
 #include "boardtcplistener.h"
+#include "core/boardconfig.h"
 #include "link/tcompsocket.h"
 #include "protocol/commcore.h"
 #include "virtualboard.h"

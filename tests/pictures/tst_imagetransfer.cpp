@@ -1,7 +1,7 @@
 // A schedule travels over TCP to the virtual board: the picture arrives as the file shows it, and
 // the board's confirmation of the store makes the schedule the sent one.
-#include "core/inifile.h"
 #include "boardtcplistener.h"
+#include "core/inifile.h"
 #include "link/tcompsocket.h"
 #include "protocol/commcore.h"
 #include "protocol/imagecommand.h"

@@ -98,16 +98,14 @@ QString typicalTail()
     QString tail = QStringLiteral("[Bright]\r\n1=1,6,0,5\r\n2=1,19,30,10\r\n3=0,0,0,10\r\n"
                                   "4=0,0,0,10\r\n5=0,0,0,10\r\n[Sch]\r\nFile=noname.sch\r\n");
     for (int n = 1; n <= 3; ++n)
-        tail +=
-            QStringLiteral("[Mujae_%1]\r\nTargetDay=1000\r\nStart=2017-09-20 오후 2:05:09\r\n")
-                .arg(n);
+        tail += QStringLiteral("[Mujae_%1]\r\nTargetDay=1000\r\nStart=2017-09-20 오후 2:05:09\r\n")
+                    .arg(n);
     tail += QStringLiteral("[Sensor_1]\r\nGetMode=0\r\nOnDo_Min=200\r\nOnDO_Max=1098\r\n"
                            "OnDo_Use=250\r\nOnDo_Disp_Min=-10\r\nOnDo_Disp_Max=40\r\n"
                            "Hum_Min=200\r\nHum_Max=1098\r\nHum_Use=250\r\nHum_Disp_Min=0\r\n"
                            "Hum_Disp_Max=100\r\n");
     for (int n = 1; n <= 5; ++n)
-        tail +=
-            QStringLiteral("[Font_%1]\r\nWidth=2\r\nHeight=16\r\nGap=14\r\nImage=\r\n").arg(n);
+        tail += QStringLiteral("[Font_%1]\r\nWidth=2\r\nHeight=16\r\nGap=14\r\nImage=\r\n").arg(n);
     return tail;
 }
 

@@ -135,9 +135,8 @@ void TstTfrmEditor::saveWritesThreeFilesAndOpenRestores()
     QCOMPARE(picture.bitsPerPixel, 4);
     QCOMPARE(picture.image, m_editor->boardImage());
     QCOMPARE(iniText(base + QStringLiteral(".rtf.ini")),
-             QStringLiteral(
-                 "[Module]\r\nWidth=16\r\nHeight=3\r\n[Real Module]\r\nWidth=16\r\n"
-                 "Height=3\r\n[Shift Dot]\r\nX=3\r\nY=-2\r\n[Option]\r\nValue=2\r\n"));
+             QStringLiteral("[Module]\r\nWidth=16\r\nHeight=3\r\n[Real Module]\r\nWidth=16\r\n"
+                            "Height=3\r\n[Shift Dot]\r\nX=3\r\nY=-2\r\n[Option]\r\nValue=2\r\n"));
 
     QVERIFY(m_dialogs->calls.last().kind == QStringLiteral("save")); // no warning: it fits
 
