@@ -83,18 +83,78 @@ class Xvfb:
             p.wait()
 
 
+def monitor_frame(item, level):
+    """The board's monitor answer: item shown at offset 7, the lit level as two ASCII digits at
+    offsets 21 and 22, the check byte the exclusive-or of every byte before it."""
+    data = bytearray(16)
+    data[0] = item
+    data[14:16] = f"{level:02d}".encode()
+    frame = bytearray(b"\x7e\x7e01") + bytes([0, len(data) + 2]) + b"m" + data
+    bcc = 0
+    for b in frame:
+        bcc ^= b
+    return bytes(frame + bytes([bcc]))
+
+
+class MonitorRelay:
+    """Passes the link between program and board through, and every interval puts one monitor
+    message of item 1 into what the program receives. The virtual board sends monitor messages
+    only while it shows an item of a stored schedule, and an idle program sends it none."""
+
+    def __init__(self, listen_port, board_port, interval_s):
+        self.listener = socket.create_server(("127.0.0.1", listen_port))
+        self.board_port, self.interval = board_port, interval_s
+        self.lock = threading.Lock()  # one whole frame at a time towards the program
+        self.stop = threading.Event()
+        self.sent = 0
+        threading.Thread(target=self._accept, daemon=True).start()
+
+    def _accept(self):
+        program, _ = self.listener.accept()
+        board = socket.create_connection(("127.0.0.1", self.board_port))
+        threading.Thread(target=self._pump, args=(program, board, None), daemon=True).start()
+        threading.Thread(target=self._pump, args=(board, program, self.lock),
+                         daemon=True).start()
+        frame = monitor_frame(1, 5)
+        while not self.stop.wait(self.interval):
+            with self.lock:
+                try:
+                    program.sendall(frame)
+                    self.sent += 1
+                except OSError:
+                    return
+
+    @staticmethod
+    def _pump(source, target, lock):
+        try:
+            while data := source.recv(4096):
+                if lock:
+                    with lock:
+                        target.sendall(data)
+                else:
+                    target.sendall(data)
+        except OSError:
+            pass
+
+    def close(self):
+        self.stop.set()
+        self.listener.close()
+
+
 class Workspace:
-    """A program workspace linked over TCP (mode 1) to a virtual board."""
+    """A program workspace linked over TCP (mode 1) to a virtual board, with monitor_ms through
+    a MonitorRelay that adds one monitor message every monitor_ms."""
 
     def __init__(self, bin_dir, monitor_ms=None):
         self.dir = tempfile.mkdtemp(prefix="sorvak-bench-")
-        port = free_port()
+        port, board_port = free_port(), free_port()
         subprocess.run([os.path.join(ROOT, "script", "democonfig"), os.path.join(self.dir, "home"),
                         "1", "127.0.0.1", str(port)], check=True)
-        args = [os.path.join(bin_dir, "sorvak-board"), "--listen", str(port)]
-        if monitor_ms:
-            args += ["--monitor-interval", str(monitor_ms)]
+        if not monitor_ms:
+            board_port = port
+        args = [os.path.join(bin_dir, "sorvak-board"), "--listen", str(board_port)]
         self.board = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.relay = MonitorRelay(port, board_port, monitor_ms / 1000) if monitor_ms else None
         runtime = os.path.join(self.dir, "runtime")
         os.makedirs(runtime, mode=0o700)
         self.env = dict(os.environ, SORVAK_HOME=os.path.join(self.dir, "home"),
@@ -102,6 +162,8 @@ class Workspace:
         time.sleep(0.3)
 
     def close(self):
+        if self.relay:
+            self.relay.close()
         self.board.terminate()
         self.board.wait()
         shutil.rmtree(self.dir, ignore_errors=True)
@@ -181,6 +243,8 @@ def idle(bin_dir, runs, seconds):
                     time.sleep(seconds)
                     used, wall = cpu_seconds(p.pid) - before, time.monotonic() - t0
                     cpu.append(100 * used / wall)
+                    if work.relay and not work.relay.sent:
+                        raise RuntimeError("no monitor message reached the program")
                 finally:
                     kill(p)
                     work.close()

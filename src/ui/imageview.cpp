@@ -9,8 +9,12 @@ ImageView::ImageView(QWidget* parent) : QWidget(parent)
 
 void ImageView::setImage(const QImage& image)
 {
+    // The board monitor hands over its picture with every message, mostly the same one: an
+    // unchanged picture is not repainted (nor the group box under it).
+    const bool same = image.size() == m_image.size() && image == m_image;
     m_image = image;
-    update();
+    if (!same)
+        update();
 }
 
 void ImageView::setBlank(QSize size)

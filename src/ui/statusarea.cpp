@@ -2,6 +2,7 @@
 
 #include "protocol/commcore.h"
 #include "ui/imageview.h"
+#include "ui/linesizedelegate.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -32,6 +33,7 @@ StatusArea::StatusArea(CommCore& comm, QWidget* parent) : QWidget(parent)
     m_lblMonFunc->setGeometry(7, 112, 256, 22);
     m_lstLog = makeList("lstLog", grpMon, QRect(272, 20, HalfWidth - 8 - 272 - 8, 130));
     m_lstLog->setModel(comm.logModel());
+    m_lstLog->setItemDelegate(new LineSizeDelegate(m_lstLog));
 
     // Right: what is being sent.
     auto* grpTx = new QGroupBox(QStringLiteral("전광판 전송 현황"), this);
