@@ -41,7 +41,7 @@ DigitFont DigitFont::load(const QString& fontFolder, const FontSlot& slot, QStri
                                            : loaded.error);
     DigitFont font(loaded.image, slot.Width, slot.Height, slot.Gap);
     if (!font.isUsable())
-        return fail(QStringLiteral("bad glyph size %1 x %2").arg(slot.Width).arg(slot.Height));
+        return fail(QStringLiteral("bad glyph size %1 x %2").arg(QString::number(slot.Width), QString::number(slot.Height)));
     return font;
 }
 

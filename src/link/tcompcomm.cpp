@@ -134,7 +134,7 @@ QString TCompComm::displayName(const QString& device)
 {
     const QString name = kernelName(device);
     const int port = portForDevice(name);
-    return port > 0 ? QStringLiteral("COM%1 (%2)").arg(port).arg(name) : name;
+    return port > 0 ? QStringLiteral("COM%1 (%2)").arg(QString::number(port), name) : name;
 }
 
 QStringList TCompComm::availablePorts(const BoardConfig& config)
@@ -147,7 +147,7 @@ QStringList TCompComm::availablePorts(const BoardConfig& config)
     }
     if (!config.ComDevice.isEmpty())
         byNumber[config.ComPort] =
-            QStringLiteral("COM%1 (%2)").arg(config.ComPort).arg(config.ComDevice);
+            QStringLiteral("COM%1 (%2)").arg(QString::number(config.ComPort), config.ComDevice);
     QStringList ports;
     for (const auto& entry : byNumber)
         ports << entry.second;

@@ -144,7 +144,7 @@ bool ImageCommand::EncodeImage(ChannelState& channel, QString* logText)
     };
     // The header holds each count in one byte, and the payload must fit its 9999 bytes.
     if (blocksWide * blocksHigh > MaxBlocks || blocksWide > 255 || blocksHigh > 255)
-        return refuse(QStringLiteral("이미지가 너무 큽니다 (%1x%2)").arg(width).arg(height));
+        return refuse(QStringLiteral("이미지가 너무 큽니다 (%1x%2)").arg(QString::number(width), QString::number(height)));
 
     QString error;
     if (!writeHeader(channel.cmdNumber, blocksWide, blocksHigh, channel.txBuf.data(), &error))

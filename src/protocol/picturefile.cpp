@@ -148,10 +148,10 @@ QString PictureFile::checkBmp(QByteArrayView bytes, int* bitsPerPixel)
         *bitsPerPixel = bits;
 
     if (width <= 0 || height == 0)
-        return QStringLiteral("bad BMP size %1 x %2").arg(width).arg(height);
+        return QStringLiteral("bad BMP size %1 x %2").arg(QString::number(width), QString::number(height));
     const qint64 rows = std::llabs(height);
     if (width > MaxSide || rows > MaxSide || width * rows > MaxPixels)
-        return QStringLiteral("BMP too large (%1 x %2)").arg(width).arg(rows);
+        return QStringLiteral("BMP too large (%1 x %2)").arg(QString::number(width), QString::number(rows));
     if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
         return QStringLiteral("bad BMP bit count %1").arg(bits);
 

@@ -278,7 +278,7 @@ bool BoardSettings::SensorSave(int button, const SensorForm& form)
     m_config.Sensor[0] = next;
     if (!save())
         return false;
-    m_comm.EnqueueCommand(QStringLiteral("w,%1,온습도_%2").arg(index + 7).arg(index + 1));
+    m_comm.EnqueueCommand(QStringLiteral("w,%1,온습도_%2").arg(QString::number(index + 7), QString::number(index + 1)));
     tell(SavedMessage);
     return true;
 }

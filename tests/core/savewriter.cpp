@@ -40,7 +40,7 @@ bool save(const QString& kind, const QString& path, bool stateA, int growth, QSt
         ScheduleLine& line = schedule.at(n);
         line.Gubun = stateA ? 1 : 2;
         line.Item = stateA ? 0 : n % 9 + 1;
-        line.File = QStringLiteral("그림%1%2.bmp").arg(n).arg(QString(growth, QLatin1Char('y')));
+        line.File = QStringLiteral("그림%1%2.bmp").arg(QString::number(n), QString(growth, QLatin1Char('y')));
         line.Delay = stateA ? 30 : 55;
     }
     return ScheduleFile::write(schedule, path, error);

@@ -196,7 +196,7 @@ void TestBoardConfig::bright()
     QFETCH(bool, reportsError);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("config.ini"));
-    writePlain(path, Cp949::encode(QStringLiteral("[Bright]\n%1=%2\n").arg(slot).arg(text)));
+    writePlain(path, Cp949::encode(QStringLiteral("[Bright]\n%1=%2\n").arg(QString::number(slot), text)));
 
     BoardConfig config;
     const ConfigLoadResult result = LoadConfig(config, path, Now);

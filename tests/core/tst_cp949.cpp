@@ -128,7 +128,7 @@ void TestCp949::truncatedNeverExceedsRoomAndNeverCutsShort()
         const QString cut = Cp949::truncated(text, room);
         QVERIFY(text.startsWith(cut));
         const qsizetype used = Cp949::byteLength(cut);
-        QVERIFY2(used <= room, qPrintable(QStringLiteral("room %1 used %2").arg(room).arg(used)));
+        QVERIFY2(used <= room, qPrintable(QStringLiteral("room %1 used %2").arg(QString::number(room), QString::number(used))));
         if (cut.size() < text.size()) {
             // One more character (a surrogate pair counts as one) would not have fitted.
             const qsizetype next = text.at(cut.size()).isHighSurrogate() ? 2 : 1;

@@ -113,7 +113,7 @@ void TestTCompComm::portMapping()
         QCOMPARE(TCompComm::portForDevice(device), comPort);
         const QString name = device.mid(5);
         QCOMPARE(TCompComm::portForDevice(name), comPort);
-        QCOMPARE(TCompComm::displayName(name), QStringLiteral("COM%1 (%2)").arg(comPort).arg(name));
+        QCOMPARE(TCompComm::displayName(name), QStringLiteral("COM%1 (%2)").arg(QString::number(comPort), name));
     }
 }
 

@@ -27,7 +27,7 @@ struct Fixture
             return it == lines.end() ? ImageCommand::LineInfo{} : it->second;
         });
         command.setStatusSink([this](int panel, const QString& text) {
-            status << QStringLiteral("%1:%2").arg(panel).arg(text);
+            status << QStringLiteral("%1:%2").arg(QString::number(panel), text);
         });
     }
 

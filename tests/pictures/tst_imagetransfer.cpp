@@ -137,7 +137,7 @@ private slots:
                 const QRgb b = received->image.pixel(x, y);
                 if ((qRed(a) >= 128) != (qRed(b) >= 128) ||
                     (qGreen(a) >= 128) != (qGreen(b) >= 128))
-                    QFAIL(qPrintable(QStringLiteral("pixel %1,%2 differs").arg(x).arg(y)));
+                    QFAIL(qPrintable(QStringLiteral("pixel %1,%2 differs").arg(QString::number(x), QString::number(y))));
             }
         QCOMPARE(bench.board.storedSchedule(), QList<int>{1});
         // The store entry that followed blanked the transmit view.

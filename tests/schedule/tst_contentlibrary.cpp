@@ -249,7 +249,7 @@ void TstContentLibrary::previewStretchesBoardPixels()
     for (int y = 0; y < 96; ++y)
         for (int x = 0; x < 512; ++x)
             if (shown.pixel(x, y) != board.pixel(x / 2, y / 2))
-                QFAIL(qPrintable(QStringLiteral("pixel %1,%2").arg(x).arg(y)));
+                QFAIL(qPrintable(QStringLiteral("pixel %1,%2").arg(QString::number(x), QString::number(y))));
     // A smaller picture fills the preview all the same.
     w.picture("Data/small.bmp", Workspace::pattern(128, 24));
     QCOMPARE(preview.image(QStringLiteral("small.bmp")).pixel(511, 95),

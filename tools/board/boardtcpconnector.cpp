@@ -11,7 +11,7 @@ BoardTcpConnector::BoardTcpConnector(VirtualBoard* board, const QString& host, q
     connect(&m_retry, &QTimer::timeout, this, &BoardTcpConnector::attempt);
     connect(&m_socket, &QTcpSocket::connected, this, [this] {
         this->board()->connectionStarted();
-        emit connected(QStringLiteral("%1:%2").arg(m_host).arg(m_port));
+        emit connected(QStringLiteral("%1:%2").arg(m_host, QString::number(m_port)));
     });
     connect(&m_socket, &QTcpSocket::readyRead, this,
             [this] { this->board()->feed(m_socket.readAll()); });
@@ -56,7 +56,7 @@ void BoardTcpConnector::attempt()
     if (!m_running || isConnected())
         return;
     m_socket.abort(); // whatever is left of the last attempt
-    emit status(QStringLiteral("connecting to %1:%2").arg(m_host).arg(m_port));
+    emit status(QStringLiteral("connecting to %1:%2").arg(m_host, QString::number(m_port)));
     m_socket.connectToHost(m_host, m_port);
 }
 

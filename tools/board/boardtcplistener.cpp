@@ -13,7 +13,7 @@ bool BoardTcpListener::start()
 {
     if (!m_server.listen(m_address, m_port)) {
         emit status(
-            QStringLiteral("cannot listen on port %1: %2").arg(m_port).arg(m_server.errorString()));
+            QStringLiteral("cannot listen on port %1: %2").arg(QString::number(m_port), m_server.errorString()));
         return false;
     }
     emit status(QStringLiteral("listening on port %1").arg(m_server.serverPort()));

@@ -335,7 +335,7 @@ VirtualBoard::Outcome VirtualBoard::setDisplayFields(const QByteArray& payload)
     if (count > MaxFields || payload.size() < 2 + FieldRecordSize * count)
         return {
             false,
-            QStringLiteral("display fields: %1 fields in %2 bytes").arg(count).arg(payload.size())};
+            QStringLiteral("display fields: %1 fields in %2 bytes").arg(QString::number(count), QString::number(payload.size()))};
     QList<BoardField> fields;
     for (int i = 0; i < count; ++i) {
         const auto byte = [&payload, i](int at) {
