@@ -47,20 +47,120 @@ QRgb paletteColour(QByteArrayView b, qint64 at)
     return qRgb(p[2], p[1], p[0]); // stored blue, green, red, reserved
 }
 
-// Expands RLE8 or RLE4 pixel data of a header checkBmp accepted. Every pixel starts black, so
+// What checkHeader found in a BMP's headers.
+struct Header
+{
+    qint64 width = 0;
+    qint64 height = 0; // negative when the rows are stored top-down
+    int bits = 0;
+    quint32 compression = Rgb;
+    qint64 paletteAt = 0; // where the palette starts
+    qint64 colours = 0;   // palette entries, at 8 bits or fewer
+    qint64 pixelOffset = 0;
+};
+
+// Checks the headers as checkBmp describes and fills in h from them as far as it gets.
+QString checkHeader(QByteArrayView bytes, Header& h)
+{
+    const qint64 size = bytes.size();
+    if (size < FileHeaderSize + 4)
+        return QStringLiteral("truncated BMP file header (%1 bytes)").arg(size);
+    if (bytes[0] != 'B' || bytes[1] != 'M')
+        return QStringLiteral("not a BMP file");
+
+    const qint64 infoSize = readU32(bytes, OffsetOfInfoSize);
+    if (infoSize != CoreHeaderSize && infoSize != InfoHeaderSize && infoSize != 52 &&
+        infoSize != 56 && infoSize != 108 && infoSize != 124)
+        return QStringLiteral("unsupported BMP info header of %1 bytes").arg(infoSize);
+    if (size < FileHeaderSize + infoSize)
+        return QStringLiteral("truncated BMP info header");
+
+    qint64 width = 0;
+    qint64 height = 0;
+    int bits = 0;
+    quint32 compression = Rgb;
+    qint64 coloursUsed = 0;
+    qint64 paletteEntrySize = 4;
+    if (infoSize == CoreHeaderSize) {
+        width = readU16(bytes, 18);
+        height = readU16(bytes, 20);
+        bits = readU16(bytes, 24);
+        paletteEntrySize = 3;
+    } else {
+        width = qint32(readU32(bytes, 18));
+        height = qint32(readU32(bytes, 22));
+        bits = readU16(bytes, 28);
+        compression = readU32(bytes, 30);
+        coloursUsed = readU32(bytes, 46);
+    }
+    h.width = width;
+    h.height = height;
+    h.bits = bits;
+    h.compression = compression;
+
+    if (width <= 0 || height == 0)
+        return QStringLiteral("bad BMP size %1 x %2")
+            .arg(QString::number(width), QString::number(height));
+    const qint64 rows = std::llabs(height);
+    if (width > PictureFile::MaxSide || rows > PictureFile::MaxSide ||
+        width * rows > PictureFile::MaxPixels)
+        return QStringLiteral("BMP too large (%1 x %2)")
+            .arg(QString::number(width), QString::number(rows));
+    if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
+        return QStringLiteral("bad BMP bit count %1").arg(bits);
+
+    const bool compressionFits = compression == Rgb ||
+                                 (compression == Rle8 && bits == 8 && height > 0) ||
+                                 (compression == Rle4 && bits == 4 && height > 0) ||
+                                 (compression == BitFields && (bits == 16 || bits == 32));
+    if (!compressionFits)
+        return QStringLiteral("unsupported BMP compression %1 at %2 bits")
+            .arg(compression)
+            .arg(bits);
+
+    // A plain info header keeps its three colour masks right behind itself.
+    qint64 headersEnd = FileHeaderSize + infoSize;
+    if (compression == BitFields && infoSize == InfoHeaderSize)
+        headersEnd += 12;
+    if (headersEnd > size)
+        return QStringLiteral("truncated BMP colour masks");
+
+    h.paletteAt = headersEnd;
+    if (bits <= 8) {
+        const qint64 colours = coloursUsed != 0 ? coloursUsed : qint64(1) << bits;
+        if (colours > 256)
+            return QStringLiteral("BMP palette of %1 colours").arg(colours);
+        if (headersEnd + colours * paletteEntrySize > size)
+            return QStringLiteral("BMP palette past the end of the file");
+        h.colours = colours;
+    }
+
+    const qint64 pixelOffset = readU32(bytes, OffsetOfPixelOffset);
+    if (pixelOffset < FileHeaderSize + infoSize)
+        return QStringLiteral("BMP pixel offset %1 inside the header").arg(pixelOffset);
+    if (pixelOffset >= size)
+        return QStringLiteral("BMP pixel offset %1 past the end of the file").arg(pixelOffset);
+    h.pixelOffset = pixelOffset;
+    if (compression == Rgb || compression == BitFields) {
+        const qint64 stride = (width * bits + 31) / 32 * 4;
+        if (pixelOffset + stride * rows > size)
+            return QStringLiteral("truncated BMP pixel data");
+    }
+    return {};
+}
+
+// Expands RLE8 or RLE4 pixel data of a header checkHeader accepted. Every pixel starts black, so
 // those the data skips (delta and end-of-line escapes, data that ends early) are defined; runs
 // past the right or top edge are clipped. Each step takes at least two bytes of input, so the
 // work is bounded by the file's size.
-QImage expandRle(QByteArrayView bytes, bool rle4)
+QImage expandRle(QByteArrayView bytes, const Header& h)
 {
-    const int width = int(qint32(readU32(bytes, 18)));
-    const int height = int(qint32(readU32(bytes, 22)));
-    const qint64 infoSize = readU32(bytes, OffsetOfInfoSize);
-    const qint64 coloursUsed = readU32(bytes, 46);
-    const qint64 colours = coloursUsed != 0 ? coloursUsed : (rle4 ? 16 : 256);
+    const bool rle4 = h.compression == Rle4;
+    const int width = int(h.width);
+    const int height = int(h.height);
     QList<QRgb> palette;
-    for (qint64 i = 0; i < colours; ++i)
-        palette.append(paletteColour(bytes, FileHeaderSize + infoSize + 4 * i));
+    for (qint64 i = 0; i < h.colours; ++i)
+        palette.append(paletteColour(bytes, h.paletteAt + 4 * i));
 
     QImage image(width, height, QImage::Format_RGB32);
     if (image.isNull())
@@ -75,7 +175,7 @@ QImage expandRle(QByteArrayView bytes, bool rle4)
     };
     const qint64 size = bytes.size();
     const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
-    qint64 at = readU32(bytes, OffsetOfPixelOffset);
+    qint64 at = h.pixelOffset;
     while (at + 1 < size && y < height) {
         const int count = data[at];
         const int value = data[at + 1];
@@ -113,97 +213,25 @@ QImage expandRle(QByteArrayView bytes, bool rle4)
 
 QString PictureFile::checkBmp(QByteArrayView bytes, int* bitsPerPixel)
 {
-    const qint64 size = bytes.size();
-    if (size < FileHeaderSize + 4)
-        return QStringLiteral("truncated BMP file header (%1 bytes)").arg(size);
-    if (bytes[0] != 'B' || bytes[1] != 'M')
-        return QStringLiteral("not a BMP file");
-
-    const qint64 infoSize = readU32(bytes, OffsetOfInfoSize);
-    if (infoSize != CoreHeaderSize && infoSize != InfoHeaderSize && infoSize != 52 &&
-        infoSize != 56 && infoSize != 108 && infoSize != 124)
-        return QStringLiteral("unsupported BMP info header of %1 bytes").arg(infoSize);
-    if (size < FileHeaderSize + infoSize)
-        return QStringLiteral("truncated BMP info header");
-
-    qint64 width = 0;
-    qint64 height = 0;
-    int bits = 0;
-    quint32 compression = Rgb;
-    qint64 coloursUsed = 0;
-    qint64 paletteEntrySize = 4;
-    if (infoSize == CoreHeaderSize) {
-        width = readU16(bytes, 18);
-        height = readU16(bytes, 20);
-        bits = readU16(bytes, 24);
-        paletteEntrySize = 3;
-    } else {
-        width = qint32(readU32(bytes, 18));
-        height = qint32(readU32(bytes, 22));
-        bits = readU16(bytes, 28);
-        compression = readU32(bytes, 30);
-        coloursUsed = readU32(bytes, 46);
-    }
-    if (bitsPerPixel)
-        *bitsPerPixel = bits;
-
-    if (width <= 0 || height == 0)
-        return QStringLiteral("bad BMP size %1 x %2").arg(QString::number(width), QString::number(height));
-    const qint64 rows = std::llabs(height);
-    if (width > MaxSide || rows > MaxSide || width * rows > MaxPixels)
-        return QStringLiteral("BMP too large (%1 x %2)").arg(QString::number(width), QString::number(rows));
-    if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
-        return QStringLiteral("bad BMP bit count %1").arg(bits);
-
-    const bool compressionFits = compression == Rgb ||
-                                 (compression == Rle8 && bits == 8 && height > 0) ||
-                                 (compression == Rle4 && bits == 4 && height > 0) ||
-                                 (compression == BitFields && (bits == 16 || bits == 32));
-    if (!compressionFits)
-        return QStringLiteral("unsupported BMP compression %1 at %2 bits")
-            .arg(compression)
-            .arg(bits);
-
-    // A plain info header keeps its three colour masks right behind itself.
-    qint64 headersEnd = FileHeaderSize + infoSize;
-    if (compression == BitFields && infoSize == InfoHeaderSize)
-        headersEnd += 12;
-    if (headersEnd > size)
-        return QStringLiteral("truncated BMP colour masks");
-
-    if (bits <= 8) {
-        const qint64 colours = coloursUsed != 0 ? coloursUsed : qint64(1) << bits;
-        if (colours > 256)
-            return QStringLiteral("BMP palette of %1 colours").arg(colours);
-        if (headersEnd + colours * paletteEntrySize > size)
-            return QStringLiteral("BMP palette past the end of the file");
-    }
-
-    const qint64 pixelOffset = readU32(bytes, OffsetOfPixelOffset);
-    if (pixelOffset < FileHeaderSize + infoSize)
-        return QStringLiteral("BMP pixel offset %1 inside the header").arg(pixelOffset);
-    if (pixelOffset >= size)
-        return QStringLiteral("BMP pixel offset %1 past the end of the file").arg(pixelOffset);
-    if (compression == Rgb || compression == BitFields) {
-        const qint64 stride = (width * bits + 31) / 32 * 4;
-        if (pixelOffset + stride * rows > size)
-            return QStringLiteral("truncated BMP pixel data");
-    }
-    return {};
+    Header header;
+    const QString error = checkHeader(bytes, header);
+    if (bitsPerPixel && header.bits != 0)
+        *bitsPerPixel = header.bits;
+    return error;
 }
 
 PictureFile::Loaded PictureFile::fromBytes(QByteArrayView bytes)
 {
     Loaded result;
-    result.error = checkBmp(bytes, &result.bitsPerPixel);
+    Header header;
+    result.error = checkHeader(bytes, header);
+    result.bitsPerPixel = header.bits;
     if (!result.error.isEmpty())
         return result;
 
     // Qt's reader leaves the pixels an RLE file skips unwritten: RLE is expanded here.
-    const quint32 compression =
-        readU32(bytes, OffsetOfInfoSize) == CoreHeaderSize ? quint32(Rgb) : readU32(bytes, 30);
-    if (compression == Rle8 || compression == Rle4) {
-        result.image = expandRle(bytes, compression == Rle4);
+    if (header.compression == Rle8 || header.compression == Rle4) {
+        result.image = expandRle(bytes, header);
         if (result.image.isNull())
             result.error = QStringLiteral("BMP cannot be decoded: out of memory");
         return result;
