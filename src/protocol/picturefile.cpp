@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <QImageReader>
 #include <QImageWriter>
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
@@ -151,8 +152,9 @@ QString checkHeader(QByteArrayView bytes, Header& h)
 
 // Expands RLE8 or RLE4 pixel data of a header checkHeader accepted. Every pixel starts black, so
 // those the data skips (delta and end-of-line escapes, data that ends early) are defined; runs
-// past the right or top edge are clipped. Each step takes at least two bytes of input, so the
-// work is bounded by the file's size.
+// past the right or top edge are clipped. Each step takes at least two bytes of input and
+// writes no pixel past the right edge, so the work is bounded by the file's size and the
+// picture's width.
 QImage expandRle(QByteArrayView bytes, const Header& h)
 {
     const bool rle4 = h.compression == Rle4;
@@ -181,7 +183,7 @@ QImage expandRle(QByteArrayView bytes, const Header& h)
         const int value = data[at + 1];
         at += 2;
         if (count > 0) { // a run of count pixels; RLE4 alternates the two nibbles
-            for (int i = 0; i < count; ++i)
+            for (int i = 0; i < count && x < width; ++i)
                 put(rle4 ? (i % 2 == 0 ? value >> 4 : value & 0x0F) : value);
             continue;
         }
@@ -193,14 +195,15 @@ QImage expandRle(QByteArrayView bytes, const Header& h)
         } else if (value == 2) { // delta: move right and up
             if (at + 1 >= size)
                 break;
-            x += data[at];
+            // Past the right edge nothing is drawn until the next line: x stops there.
+            x = std::min(x + data[at], width);
             y += data[at + 1];
             at += 2;
         } else { // value pixels stored as they are, padded to a 16-bit boundary
             const qint64 length = rle4 ? (value + 1) / 2 : value;
             if (at + length > size)
                 break;
-            for (int i = 0; i < value; ++i)
+            for (int i = 0; i < value && x < width; ++i)
                 put(rle4 ? (i % 2 == 0 ? data[at + i / 2] >> 4 : data[at + i / 2] & 0x0F)
                          : data[at + i]);
             at += length + (length % 2);
