@@ -1,5 +1,6 @@
 #include "app/boardmonitor.h"
 
+#include "core/safefile.h"
 #include "datascreens/datascreenrenderer.h"
 #include "datascreens/datascreens.h"
 #include "protocol/commcore.h"
@@ -8,7 +9,6 @@
 #include "schedule/schedulestore.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 namespace {
 constexpr int OffsetItem = 7;
@@ -38,7 +38,7 @@ QImage blackBoard()
 // The picture of a bare file name in folder; null when it cannot be loaded.
 QImage loadPicture(const QString& folder, const QString& file)
 {
-    const QString name = QFileInfo(QString(file).replace(u'\\', u'/')).fileName();
+    const QString name = bareFileName(file);
     if (name.isEmpty())
         return {};
     const PictureFile::Loaded loaded = PictureFile::load(QDir(folder).filePath(name));
