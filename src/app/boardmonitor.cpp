@@ -4,6 +4,7 @@
 #include "datascreens/datascreenrenderer.h"
 #include "datascreens/datascreens.h"
 #include "protocol/commcore.h"
+#include "protocol/framecodec.h"
 #include "protocol/picturefile.h"
 #include "schedule/effecttable.h"
 #include "schedule/schedulestore.h"
@@ -11,9 +12,6 @@
 #include <QDir>
 
 namespace {
-constexpr int OffsetItem = 7;
-constexpr int OffsetLit = 21;
-
 bool isDigit(char c)
 {
     return c >= '0' && c <= '9';
@@ -23,7 +21,8 @@ bool isDigit(char c)
 int litNumber(const QByteArray& frame)
 {
     int value = 0;
-    for (int i = OffsetLit; i < OffsetLit + 2 && i < frame.size() && isDigit(frame[i]); ++i)
+    for (int i = AnswerOffset::MonitorLit;
+         i < AnswerOffset::MonitorLit + 2 && i < frame.size() && isDigit(frame[i]); ++i)
         value = value * 10 + (frame[i] - '0');
     return value;
 }
@@ -57,14 +56,14 @@ BoardMonitor::BoardMonitor(CommCore& comm, const ScheduleStore& schedules,
 
 void BoardMonitor::ShowMonitor(const QByteArray& frame)
 {
-    if (frame.size() <= OffsetLit + 1)
+    if (frame.size() <= AnswerOffset::MonitorLit + 1)
         return;
     if (litNumber(frame) == 0) {
         m_picture.fill(Qt::black);
         m_schNo = QStringLiteral("전광판 꺼짐 상태");
         m_func.clear();
     } else {
-        showLine(quint8(frame[OffsetItem]));
+        showLine(quint8(frame[AnswerOffset::MonitorItem]));
     }
     emit changed();
 }
