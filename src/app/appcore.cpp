@@ -145,8 +145,6 @@ void AppCore::RenderDataScreen(int screen, QImage& target) const
 
 void AppCore::createWorkBitmaps()
 {
-    // The glyph cell is drawn transparently with black as the transparent colour; both start
-    // black.
     // Black is the transparent colour of the glyph cell: in a QImage that is black with alpha 0.
     m_glyphCell = QImage(GlyphCellSize, GlyphCellSize, QImage::Format_ARGB32);
     m_glyphCell.fill(Qt::transparent);

@@ -1,19 +1,17 @@
 #include "app/boardmonitor.h"
 
+#include "core/safefile.h"
 #include "datascreens/datascreenrenderer.h"
 #include "datascreens/datascreens.h"
 #include "protocol/commcore.h"
+#include "protocol/framecodec.h"
 #include "protocol/picturefile.h"
 #include "schedule/effecttable.h"
 #include "schedule/schedulestore.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 namespace {
-constexpr int OffsetItem = 7;
-constexpr int OffsetLit = 21;
-
 bool isDigit(char c)
 {
     return c >= '0' && c <= '9';
@@ -23,7 +21,8 @@ bool isDigit(char c)
 int litNumber(const QByteArray& frame)
 {
     int value = 0;
-    for (int i = OffsetLit; i < OffsetLit + 2 && i < frame.size() && isDigit(frame[i]); ++i)
+    for (int i = AnswerOffset::MonitorLit;
+         i < AnswerOffset::MonitorLit + 2 && i < frame.size() && isDigit(frame[i]); ++i)
         value = value * 10 + (frame[i] - '0');
     return value;
 }
@@ -38,7 +37,7 @@ QImage blackBoard()
 // The picture of a bare file name in folder; null when it cannot be loaded.
 QImage loadPicture(const QString& folder, const QString& file)
 {
-    const QString name = QFileInfo(QString(file).replace(u'\\', u'/')).fileName();
+    const QString name = bareFileName(file);
     if (name.isEmpty())
         return {};
     const PictureFile::Loaded loaded = PictureFile::load(QDir(folder).filePath(name));
@@ -57,14 +56,14 @@ BoardMonitor::BoardMonitor(CommCore& comm, const ScheduleStore& schedules,
 
 void BoardMonitor::ShowMonitor(const QByteArray& frame)
 {
-    if (frame.size() <= OffsetLit + 1)
+    if (frame.size() <= AnswerOffset::MonitorLit + 1)
         return;
     if (litNumber(frame) == 0) {
         m_picture.fill(Qt::black);
         m_schNo = QStringLiteral("전광판 꺼짐 상태");
         m_func.clear();
     } else {
-        showLine(quint8(frame[OffsetItem]));
+        showLine(quint8(frame[AnswerOffset::MonitorItem]));
     }
     emit changed();
 }

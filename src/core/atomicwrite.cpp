@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QRegularExpression>
 #include <QStringList>
 #include <algorithm>
 #include <cerrno>
@@ -52,29 +51,47 @@ void syncFolder(const QByteArray& folder)
     ::close(fd);
 }
 
-// The temporary name of a save of fileName: ".<fileName>.<8 hex digits>.tmp".
-bool isTemporaryOf(const QString& entry, const QString& fileName)
+// Whether entry is named like the temporary file of a save, ".<name>.<8 hex digits>.tmp":
+// of fileName, or of any name when fileName is empty.
+bool isTemporaryName(QStringView entry, QStringView fileName)
 {
-    const QString prefix = QLatin1Char('.') + fileName + QLatin1Char('.');
     constexpr qsizetype Digits = 8;
-    if (entry.size() != prefix.size() + Digits + 4 || !entry.startsWith(prefix) ||
-        !entry.endsWith(QLatin1String(".tmp")))
+    const QLatin1StringView suffix(".tmp");
+    const qsizetype nameSize = entry.size() - 2 - Digits - suffix.size();
+    if (nameSize < 1 || !entry.startsWith(u'.') || !entry.endsWith(suffix) ||
+        entry.at(1 + nameSize) != u'.')
         return false;
-    const QStringView digits = QStringView(entry).mid(prefix.size(), Digits);
+    if (!fileName.isEmpty() && entry.mid(1, nameSize) != fileName)
+        return false;
+    const QStringView digits = entry.mid(2 + nameSize, Digits);
     return std::all_of(digits.begin(), digits.end(), [](QChar c) {
         return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f');
     });
 }
 
-// A save cut short by a crash or a kill leaves its temporary file behind; the next save of the
-// same file removes it. Only one copy of the program runs, so no other save can be using it.
-void removeLeftTemporaries(const QString& folder, const QString& fileName)
+// A save cut short by a crash or a kill leaves its temporary file behind. Removes the regular
+// files in folder named like one (of fileName, or of any file when it is empty) and returns
+// their names; links, folders and FIFOs of such a name are left alone.
+QStringList removeTemporaries(const QString& folder, const QString& fileName)
 {
-    const QString pattern = QLatin1Char('.') + fileName + QLatin1String(".*.tmp");
+    QStringList removed;
     const QDir dir(folder);
-    for (const QString& entry : dir.entryList({pattern}, QDir::Files | QDir::Hidden | QDir::System))
-        if (isTemporaryOf(entry, fileName))
-            ::unlink(QFile::encodeName(dir.filePath(entry)).constData());
+    // Names are matched here, not by the filter: a name may hold wildcard characters.
+    const QStringList names =
+        dir.entryList({QStringLiteral(".*.tmp")}, QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    for (const QString& name : names) {
+        if (!isTemporaryName(name, fileName))
+            continue;
+        const QByteArray path = QFile::encodeName(dir.filePath(name));
+        struct stat st
+        {
+        };
+        if (::lstat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        if (::unlink(path.constData()) == 0)
+            removed.append(name);
+    }
+    return removed;
 }
 
 } // namespace
@@ -94,14 +111,16 @@ bool writeFileAtomically(const QString& path, QByteArrayView bytes, QString* err
     if (exists && S_ISDIR(old.st_mode))
         return fail(error, path, EISDIR);
 
-    removeLeftTemporaries(folder, QFileInfo(target).fileName());
+    // Only one copy of the program runs, so no other save can be using these.
+    const QString fileName = QFileInfo(target).fileName();
+    removeTemporaries(folder, fileName);
 
     // The temporary file must be in the same folder, or the rename would not be atomic.
     QByteArray tempName;
     int fd = -1;
     for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
         // Concatenated, not arg()-chained: a "%1" in a folder name must stay as it is.
-        const QString name = folder + QStringLiteral("/.") + QFileInfo(target).fileName() + u'.' +
+        const QString name = folder + QStringLiteral("/.") + fileName + u'.' +
                              QStringLiteral("%1").arg(QRandomGenerator::global()->generate(), 8, 16,
                                                       QLatin1Char('0')) +
                              QStringLiteral(".tmp");
@@ -158,22 +177,5 @@ bool copyFileAtomically(const QString& from, const QString& to, QString* error)
 
 QStringList removeStaleTemporaryFiles(const QString& folder)
 {
-    static const QRegularExpression pattern(QStringLiteral("^\\..+\\.[0-9a-f]{8}\\.tmp$"));
-    QStringList removed;
-    const QDir dir(folder);
-    const QStringList names =
-        dir.entryList({QStringLiteral(".*.tmp")}, QDir::Files | QDir::Hidden | QDir::NoSymLinks);
-    for (const QString& name : names) {
-        if (!pattern.match(name).hasMatch())
-            continue;
-        const QByteArray path = QFile::encodeName(dir.filePath(name));
-        struct stat st
-        {
-        };
-        if (::lstat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode))
-            continue;
-        if (::unlink(path.constData()) == 0)
-            removed.append(name);
-    }
-    return removed;
+    return removeTemporaries(folder, {});
 }

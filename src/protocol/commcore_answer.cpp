@@ -1,14 +1,5 @@
 // Answers of the board: "OK"/error answers move the tick, "r" answers bring memory values,
-// "m" monitor messages come unasked.
-//
-// Answer data, by offset in the frame (bytes past a short answer read as zero):
-//   6      answer letter
-//   7, 8   "O" "K" on success, anything else is a refusal   ("m": 7 = item shown)
-//   9, 10  firmware version, major and minor
-//   11     echo of the command's first payload byte for "A", "C", "L", "S" and "d";
-//          "r": first cell read
-//   12     "r": number of values
-//   13+4i  "r": value i, IEEE single, least significant byte first
+// "m" monitor messages come unasked. Where each answer keeps its data: AnswerOffset.
 #include "protocol/commcore.h"
 #include "protocol/framecodec.h"
 #include "protocol/valuetext.h"
@@ -17,13 +8,6 @@
 #include <limits>
 
 namespace {
-constexpr int OffsetLetter = 6;
-constexpr int OffsetOk = 7;
-constexpr int OffsetVersion = 9;
-constexpr int OffsetEcho = 11;
-constexpr int OffsetFirstCell = 11;
-constexpr int OffsetCount = 12;
-constexpr int OffsetValues = 13;
 constexpr int MemoryCells = 100; // cells 1..99
 
 // Cut toward zero. A value outside the target's range, or not a number, cannot come from a
@@ -46,20 +30,20 @@ template <typename Int> Int truncated(float value)
 void CommCore::HandleAnswer()
 {
     const auto& rx = m_channel.rxBuf;
-    const char letter = char(rx[OffsetLetter]);
+    const char letter = char(rx[AnswerOffset::Letter]);
     const QString shown(QChar::fromLatin1(letter));
     const auto byteAt = [&rx](int offset) { return QString::number(rx[size_t(offset)]); };
 
     QString line;
     switch (letter) {
     case 'A':
-        line = QStringLiteral("문안(%1 - %2)").arg(shown, byteAt(OffsetEcho));
+        line = QStringLiteral("문안(%1 - %2)").arg(shown, byteAt(AnswerOffset::Echo));
         break;
     case 'B':
         line = QStringLiteral("Bright(%1)").arg(shown);
         break;
     case 'C':
-        line = QStringLiteral("긴급(%1 - %2)").arg(shown, byteAt(OffsetEcho));
+        line = QStringLiteral("긴급(%1 - %2)").arg(shown, byteAt(AnswerOffset::Echo));
         break;
     case 'L':
         line = rx[7] == '5' ? QStringLiteral("긴급해제(%1)").arg(shown)
@@ -72,7 +56,7 @@ void CommCore::HandleAnswer()
         line = QStringLiteral("Time(%1)").arg(shown);
         break;
     case 'd':
-        line = QStringLiteral("표출 정보(%1 - %2)").arg(shown, byteAt(OffsetEcho));
+        line = QStringLiteral("표출 정보(%1 - %2)").arg(shown, byteAt(AnswerOffset::Echo));
         break;
     case 'm':
         line = QStringLiteral("Monitor(%1 - %2)").arg(shown, byteAt(7));
@@ -113,19 +97,19 @@ void CommCore::handleOkAnswer(char letter)
 {
     auto& ch = m_channel;
     const auto& rx = ch.rxBuf;
-    if (rx[OffsetOk] == 'O' && rx[OffsetOk + 1] == 'K') {
+    if (rx[AnswerOffset::Ok] == 'O' && rx[AnswerOffset::Ok + 1] == 'K') {
         // The board echoes the first payload byte; an "OK" for another item or digit is not
         // ours and is left for the time-out.
         const bool echoed = letter == 'A' || letter == 'C' || letter == 'L' || letter == 'S';
-        if (echoed && rx[OffsetEcho] != ch.txBuf[0])
+        if (echoed && rx[AnswerOffset::Echo] != ch.txBuf[0])
             return;
         settleSentEntry(TxState::Answered);
     } else {
         settleSentEntry(TxState::ErrorAnswer);
     }
-    SetStatusText(
-        5, QStringLiteral("Ver %1.%2")
-               .arg(QString::number(rx[OffsetVersion]), QString::number(rx[OffsetVersion + 1])));
+    SetStatusText(5, QStringLiteral("Ver %1.%2")
+                         .arg(QString::number(rx[AnswerOffset::Version]),
+                              QString::number(rx[AnswerOffset::Version + 1])));
     hideConWaitInServerMode();
 }
 
@@ -134,7 +118,7 @@ void CommCore::handleMemoryAnswer()
     auto& ch = m_channel;
     settleSentEntry(TxState::Answered); // complete whatever the checks below find
 
-    const int firstCell = ch.rxBuf[OffsetFirstCell];
+    const int firstCell = ch.rxBuf[AnswerOffset::FirstCell];
     const int requested = ch.txBuf[0];
     if (firstCell != requested) {
         AddLog(QStringLiteral("시작 주소 ERROR (요청:%1 / 수신:%2)")
@@ -148,7 +132,7 @@ void CommCore::handleMemoryAnswer()
     const QByteArray frame = FrameCodec::answerFrame(ch);
     if (m_memoryViewerHook && m_memoryViewerHook(frame))
         return;
-    ApplyMemoryResult(firstCell, ch.rxBuf[OffsetCount]);
+    ApplyMemoryResult(firstCell, ch.rxBuf[AnswerOffset::Count]);
     emit memoryAnswer(frame);
     hideConWaitInServerMode();
 }
@@ -156,7 +140,9 @@ void CommCore::handleMemoryAnswer()
 void CommCore::ApplyMemoryResult(int firstCell, int count)
 {
     const QByteArray frame = FrameCodec::answerFrame(m_channel);
-    const auto value = [&frame](int i) { return ReadSingleLE(frame, OffsetValues + 4 * i); };
+    const auto value = [&frame](int i) {
+        return ReadSingleLE(frame, AnswerOffset::Values + 4 * i);
+    };
 
     switch (firstCell) {
     case 5:

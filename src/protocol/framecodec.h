@@ -55,3 +55,17 @@ public:
     // The assembler's buffer, offsets 0..49, zero past the frame's end.
     static QByteArray answerFrame(const ChannelState& channel);
 };
+
+// Where an answer frame (FrameCodec::answerFrame) keeps its data; bytes past a short answer read
+// as zero.
+namespace AnswerOffset {
+constexpr int Letter = 6;      // the answer letter
+constexpr int Ok = 7;          // "O" "K" on success, anything else is a refusal
+constexpr int MonitorItem = 7; // "m": the item shown
+constexpr int Version = 9;     // firmware version, major and minor
+constexpr int Echo = 11;       // "A", "C", "L", "S", "d": the command's first payload byte
+constexpr int FirstCell = 11;  // "r": the first cell read
+constexpr int Count = 12;      // "r": the number of values
+constexpr int Values = 13;     // "r": value i at 13 + 4i, IEEE single, least significant first
+constexpr int MonitorLit = 21; // "m": two decimal digits, 0 when the board is dark
+} // namespace AnswerOffset

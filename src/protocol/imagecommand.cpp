@@ -5,9 +5,6 @@
 #include "protocol/commcore.h"
 #include "protocol/tcommfunc.h"
 
-#include <QDir>
-#include <QFileInfo>
-
 namespace {
 
 constexpr int ScheduleLast = 40;

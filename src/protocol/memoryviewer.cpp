@@ -1,15 +1,10 @@
 #include "protocol/memoryviewer.h"
 
 #include "protocol/commcore.h"
+#include "protocol/framecodec.h"
 #include "protocol/valuetext.h"
 
 #include <algorithm>
-
-namespace {
-constexpr int OffsetFirstCell = 11;
-constexpr int OffsetCount = 12;
-constexpr int OffsetValues = 13;
-} // namespace
 
 MemoryViewer::MemoryViewer(CommCore& comm, QObject* parent) : QObject(parent), m_comm(comm)
 {
@@ -34,11 +29,12 @@ void MemoryViewer::btnReadClick(const QString& startText, const QString& countTe
 
 bool MemoryViewer::takeAnswer(const QByteArray& frame)
 {
-    if (!m_readPending || frame.size() <= OffsetCount ||
-        quint8(frame[OffsetFirstCell]) != m_requestedCell)
+    if (!m_readPending || frame.size() <= AnswerOffset::Count ||
+        quint8(frame[AnswerOffset::FirstCell]) != m_requestedCell)
         return false;
     // The answer's last byte before the check byte: at most nine values fit in a frame.
-    const int valuesInFrame = std::clamp((m_comm.channel().rxEnd - OffsetValues) / 4, 0, RowsMax);
+    const int valuesInFrame =
+        std::clamp((m_comm.channel().rxEnd - AnswerOffset::Values) / 4, 0, RowsMax);
     ShowMemoryResult(frame, valuesInFrame);
     m_readPending = false;
     return true;
@@ -46,15 +42,15 @@ bool MemoryViewer::takeAnswer(const QByteArray& frame)
 
 void MemoryViewer::ShowMemoryResult(const QByteArray& frame, int valuesInFrame)
 {
-    if (frame.size() <= OffsetCount)
+    if (frame.size() <= AnswerOffset::Count)
         return;
-    const int first = quint8(frame[OffsetFirstCell]);
-    const int rows = std::min({int(quint8(frame[OffsetCount])), RowsMax, valuesInFrame});
+    const int first = quint8(frame[AnswerOffset::FirstCell]);
+    const int rows = std::min({int(quint8(frame[AnswerOffset::Count])), RowsMax, valuesInFrame});
     m_model.removeRows(0, m_model.rowCount());
     for (int i = 0; i < rows; ++i) {
         m_model.appendRow(
             {new QStandardItem(QString::number(first + i)),
-             new QStandardItem(ValueText(ReadSingleLE(frame, OffsetValues + 4 * i)))});
+             new QStandardItem(ValueText(ReadSingleLE(frame, AnswerOffset::Values + 4 * i)))});
     }
     emit resultShown();
 }

@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <QImageReader>
 #include <QImageWriter>
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
@@ -47,71 +48,20 @@ QRgb paletteColour(QByteArrayView b, qint64 at)
     return qRgb(p[2], p[1], p[0]); // stored blue, green, red, reserved
 }
 
-// Expands RLE8 or RLE4 pixel data of a header checkBmp accepted. Every pixel starts black, so
-// those the data skips (delta and end-of-line escapes, data that ends early) are defined; runs
-// past the right or top edge are clipped. Each step takes at least two bytes of input, so the
-// work is bounded by the file's size.
-QImage expandRle(QByteArrayView bytes, bool rle4)
+// What checkHeader found in a BMP's headers.
+struct Header
 {
-    const int width = int(qint32(readU32(bytes, 18)));
-    const int height = int(qint32(readU32(bytes, 22)));
-    const qint64 infoSize = readU32(bytes, OffsetOfInfoSize);
-    const qint64 coloursUsed = readU32(bytes, 46);
-    const qint64 colours = coloursUsed != 0 ? coloursUsed : (rle4 ? 16 : 256);
-    QList<QRgb> palette;
-    for (qint64 i = 0; i < colours; ++i)
-        palette.append(paletteColour(bytes, FileHeaderSize + infoSize + 4 * i));
+    qint64 width = 0;
+    qint64 height = 0; // negative when the rows are stored top-down
+    int bits = 0;
+    quint32 compression = Rgb;
+    qint64 paletteAt = 0; // where the palette starts
+    qint64 colours = 0;   // palette entries, at 8 bits or fewer
+    qint64 pixelOffset = 0;
+};
 
-    QImage image(width, height, QImage::Format_RGB32);
-    if (image.isNull())
-        return image;
-    image.fill(Qt::black);
-    int x = 0;
-    int y = 0; // counted from the bottom row, as the file stores rows
-    const auto put = [&](int index) {
-        if (x < width && y < height && index < palette.size())
-            reinterpret_cast<QRgb*>(image.scanLine(height - 1 - y))[x] = palette.at(index);
-        ++x;
-    };
-    const qint64 size = bytes.size();
-    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
-    qint64 at = readU32(bytes, OffsetOfPixelOffset);
-    while (at + 1 < size && y < height) {
-        const int count = data[at];
-        const int value = data[at + 1];
-        at += 2;
-        if (count > 0) { // a run of count pixels; RLE4 alternates the two nibbles
-            for (int i = 0; i < count; ++i)
-                put(rle4 ? (i % 2 == 0 ? value >> 4 : value & 0x0F) : value);
-            continue;
-        }
-        if (value == 0) { // end of line
-            x = 0;
-            ++y;
-        } else if (value == 1) { // end of bitmap
-            break;
-        } else if (value == 2) { // delta: move right and up
-            if (at + 1 >= size)
-                break;
-            x += data[at];
-            y += data[at + 1];
-            at += 2;
-        } else { // value pixels stored as they are, padded to a 16-bit boundary
-            const qint64 length = rle4 ? (value + 1) / 2 : value;
-            if (at + length > size)
-                break;
-            for (int i = 0; i < value; ++i)
-                put(rle4 ? (i % 2 == 0 ? data[at + i / 2] >> 4 : data[at + i / 2] & 0x0F)
-                         : data[at + i]);
-            at += length + (length % 2);
-        }
-    }
-    return image;
-}
-
-} // namespace
-
-QString PictureFile::checkBmp(QByteArrayView bytes, int* bitsPerPixel)
+// Checks the headers as checkBmp describes and fills in h from them as far as it gets.
+QString checkHeader(QByteArrayView bytes, Header& h)
 {
     const qint64 size = bytes.size();
     if (size < FileHeaderSize + 4)
@@ -144,14 +94,19 @@ QString PictureFile::checkBmp(QByteArrayView bytes, int* bitsPerPixel)
         compression = readU32(bytes, 30);
         coloursUsed = readU32(bytes, 46);
     }
-    if (bitsPerPixel)
-        *bitsPerPixel = bits;
+    h.width = width;
+    h.height = height;
+    h.bits = bits;
+    h.compression = compression;
 
     if (width <= 0 || height == 0)
-        return QStringLiteral("bad BMP size %1 x %2").arg(QString::number(width), QString::number(height));
+        return QStringLiteral("bad BMP size %1 x %2")
+            .arg(QString::number(width), QString::number(height));
     const qint64 rows = std::llabs(height);
-    if (width > MaxSide || rows > MaxSide || width * rows > MaxPixels)
-        return QStringLiteral("BMP too large (%1 x %2)").arg(QString::number(width), QString::number(rows));
+    if (width > PictureFile::MaxSide || rows > PictureFile::MaxSide ||
+        width * rows > PictureFile::MaxPixels)
+        return QStringLiteral("BMP too large (%1 x %2)")
+            .arg(QString::number(width), QString::number(rows));
     if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
         return QStringLiteral("bad BMP bit count %1").arg(bits);
 
@@ -171,12 +126,14 @@ QString PictureFile::checkBmp(QByteArrayView bytes, int* bitsPerPixel)
     if (headersEnd > size)
         return QStringLiteral("truncated BMP colour masks");
 
+    h.paletteAt = headersEnd;
     if (bits <= 8) {
         const qint64 colours = coloursUsed != 0 ? coloursUsed : qint64(1) << bits;
         if (colours > 256)
             return QStringLiteral("BMP palette of %1 colours").arg(colours);
         if (headersEnd + colours * paletteEntrySize > size)
             return QStringLiteral("BMP palette past the end of the file");
+        h.colours = colours;
     }
 
     const qint64 pixelOffset = readU32(bytes, OffsetOfPixelOffset);
@@ -184,6 +141,7 @@ QString PictureFile::checkBmp(QByteArrayView bytes, int* bitsPerPixel)
         return QStringLiteral("BMP pixel offset %1 inside the header").arg(pixelOffset);
     if (pixelOffset >= size)
         return QStringLiteral("BMP pixel offset %1 past the end of the file").arg(pixelOffset);
+    h.pixelOffset = pixelOffset;
     if (compression == Rgb || compression == BitFields) {
         const qint64 stride = (width * bits + 31) / 32 * 4;
         if (pixelOffset + stride * rows > size)
@@ -192,18 +150,91 @@ QString PictureFile::checkBmp(QByteArrayView bytes, int* bitsPerPixel)
     return {};
 }
 
+// Expands RLE8 or RLE4 pixel data of a header checkHeader accepted. Every pixel starts black, so
+// those the data skips (delta and end-of-line escapes, data that ends early) are defined; runs
+// past the right or top edge are clipped. Each step takes at least two bytes of input and
+// writes no pixel past the right edge, so the work is bounded by the file's size and the
+// picture's width.
+QImage expandRle(QByteArrayView bytes, const Header& h)
+{
+    const bool rle4 = h.compression == Rle4;
+    const int width = int(h.width);
+    const int height = int(h.height);
+    QList<QRgb> palette;
+    for (qint64 i = 0; i < h.colours; ++i)
+        palette.append(paletteColour(bytes, h.paletteAt + 4 * i));
+
+    QImage image(width, height, QImage::Format_RGB32);
+    if (image.isNull())
+        return image;
+    image.fill(Qt::black);
+    int x = 0;
+    int y = 0; // counted from the bottom row, as the file stores rows
+    const auto put = [&](int index) {
+        if (x < width && y < height && index < palette.size())
+            reinterpret_cast<QRgb*>(image.scanLine(height - 1 - y))[x] = palette.at(index);
+        ++x;
+    };
+    const qint64 size = bytes.size();
+    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    qint64 at = h.pixelOffset;
+    while (at + 1 < size && y < height) {
+        const int count = data[at];
+        const int value = data[at + 1];
+        at += 2;
+        if (count > 0) { // a run of count pixels; RLE4 alternates the two nibbles
+            for (int i = 0; i < count && x < width; ++i)
+                put(rle4 ? (i % 2 == 0 ? value >> 4 : value & 0x0F) : value);
+            continue;
+        }
+        if (value == 0) { // end of line
+            x = 0;
+            ++y;
+        } else if (value == 1) { // end of bitmap
+            break;
+        } else if (value == 2) { // delta: move right and up
+            if (at + 1 >= size)
+                break;
+            // Past the right edge nothing is drawn until the next line: x stops there.
+            x = std::min(x + data[at], width);
+            y += data[at + 1];
+            at += 2;
+        } else { // value pixels stored as they are, padded to a 16-bit boundary
+            const qint64 length = rle4 ? (value + 1) / 2 : value;
+            if (at + length > size)
+                break;
+            for (int i = 0; i < value && x < width; ++i)
+                put(rle4 ? (i % 2 == 0 ? data[at + i / 2] >> 4 : data[at + i / 2] & 0x0F)
+                         : data[at + i]);
+            at += length + (length % 2);
+        }
+    }
+    return image;
+}
+
+} // namespace
+
+QString PictureFile::checkBmp(QByteArrayView bytes, int* bitsPerPixel)
+{
+    Header header;
+    const QString error = checkHeader(bytes, header);
+    if (bitsPerPixel && header.bits != 0)
+        *bitsPerPixel = header.bits;
+    return error;
+}
+
 PictureFile::Loaded PictureFile::fromBytes(QByteArrayView bytes)
 {
     Loaded result;
-    result.error = checkBmp(bytes, &result.bitsPerPixel);
+    Header header;
+    result.error = checkHeader(bytes, header);
+    result.bitsPerPixel = header.bits;
     if (!result.error.isEmpty())
         return result;
 
     // Qt's reader leaves the pixels an RLE file skips unwritten: RLE is expanded here.
-    const quint32 compression =
-        readU32(bytes, OffsetOfInfoSize) == CoreHeaderSize ? quint32(Rgb) : readU32(bytes, 30);
-    if (compression == Rle8 || compression == Rle4) {
-        result.image = expandRle(bytes, compression == Rle4);
+    if (header.compression == Rle8 || header.compression == Rle4) {
+        result.image = expandRle(bytes, header);
         if (result.image.isNull())
             result.error = QStringLiteral("BMP cannot be decoded: out of memory");
         return result;
