@@ -1,5 +1,6 @@
 #include "datascreens/backgroundpicture.h"
 
+#include "core/safefile.h"
 #include "datascreens/colorcode.h"
 #include "protocol/picturefile.h"
 
@@ -43,7 +44,7 @@ QImage render(const DataBackground& background, const QString& dataFolder)
     QImage picture(DataScreen::BoardWidth, DataScreen::BoardHeight, QImage::Format_RGB32);
     picture.fill(Qt::black);
     // The name is a bare file name; anything else in it never reaches outside the Data folder.
-    const QString name = QFileInfo(background.Image).fileName();
+    const QString name = bareFileName(background.Image);
     if (!name.isEmpty()) {
         const QString path = QDir(dataFolder).filePath(name);
         if (QFileInfo(path).isFile()) {
