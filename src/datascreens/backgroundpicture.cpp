@@ -1,5 +1,6 @@
 #include "datascreens/backgroundpicture.h"
 
+#include "core/koreanfontnames.h"
 #include "core/safefile.h"
 #include "datascreens/colorcode.h"
 #include "protocol/picturefile.h"
@@ -13,11 +14,7 @@ namespace BackgroundPicture {
 
 QString fontFamily(const QString& storedName)
 {
-    if (storedName == u"굴림체" || storedName.compare(u"GulimChe", Qt::CaseInsensitive) == 0)
-        return QStringLiteral("NanumGothicCoding");
-    if (storedName == u"굴림" || storedName.compare(u"Gulim", Qt::CaseInsensitive) == 0)
-        return QStringLiteral("NanumGothic");
-    return storedName;
+    return KoreanFontNames::family(storedName);
 }
 
 QFont elementFont(const BackgroundElement& element)
