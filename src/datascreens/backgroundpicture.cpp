@@ -1,5 +1,7 @@
 #include "datascreens/backgroundpicture.h"
 
+#include "core/koreanfontnames.h"
+#include "core/safefile.h"
 #include "datascreens/colorcode.h"
 #include "protocol/picturefile.h"
 
@@ -12,11 +14,7 @@ namespace BackgroundPicture {
 
 QString fontFamily(const QString& storedName)
 {
-    if (storedName == u"굴림체" || storedName.compare(u"GulimChe", Qt::CaseInsensitive) == 0)
-        return QStringLiteral("NanumGothicCoding");
-    if (storedName == u"굴림" || storedName.compare(u"Gulim", Qt::CaseInsensitive) == 0)
-        return QStringLiteral("NanumGothic");
-    return storedName;
+    return KoreanFontNames::family(storedName);
 }
 
 QFont elementFont(const BackgroundElement& element)
@@ -43,7 +41,7 @@ QImage render(const DataBackground& background, const QString& dataFolder)
     QImage picture(DataScreen::BoardWidth, DataScreen::BoardHeight, QImage::Format_RGB32);
     picture.fill(Qt::black);
     // The name is a bare file name; anything else in it never reaches outside the Data folder.
-    const QString name = QFileInfo(background.Image).fileName();
+    const QString name = bareFileName(background.Image);
     if (!name.isEmpty()) {
         const QString path = QDir(dataFolder).filePath(name);
         if (QFileInfo(path).isFile()) {

@@ -2,6 +2,7 @@
 
 #include "core/cp949.h"
 #include "core/inifile.h"
+#include "core/safefile.h"
 
 #include <QDir>
 
@@ -88,8 +89,7 @@ DataBackground readBackground(const IniFile& ini)
     DataBackground background;
     // A stored name is a bare file name in the Data folder; a path in it is not followed.
     const QString image = ini.readString(u"Background", u"Image");
-    background.Image =
-        Cp949::truncated(image.section(u'/', -1).section(u'\\', -1), DataBackground::ImageRoom);
+    background.Image = Cp949::truncated(bareFileName(image), DataBackground::ImageRoom);
     for (int slot = 1; slot <= DataBackground::ElementCount; ++slot) {
         const QString section = elementSection(slot);
         BackgroundElement& e = background.Elements[slot - 1];

@@ -1,9 +1,9 @@
 #include "datascreens/digitfont.h"
 
+#include "core/safefile.h"
 #include "protocol/picturefile.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <algorithm>
 #include <cstring>
 
@@ -27,7 +27,7 @@ DigitFont::DigitFont(const QImage& sheet, int widthBytes, int height, int gap)
 
 DigitFont DigitFont::load(const QString& fontFolder, const FontSlot& slot, QString* error)
 {
-    const QString name = QFileInfo(QString(slot.Image).replace(u'\\', u'/')).fileName();
+    const QString name = bareFileName(slot.Image);
     const auto fail = [error](const QString& why) {
         if (error)
             *error = why;

@@ -1,15 +1,15 @@
 #include "editor/koreanfonts.h"
 
+#include "core/koreanfontnames.h"
+
 #include <QFont>
 
 namespace KoreanFonts {
 
 void installSubstitutions()
 {
-    QFont::insertSubstitution(QStringLiteral("굴림체"), QStringLiteral("NanumGothicCoding"));
-    QFont::insertSubstitution(QStringLiteral("GulimChe"), QStringLiteral("NanumGothicCoding"));
-    QFont::insertSubstitution(QStringLiteral("굴림"), QStringLiteral("NanumGothic"));
-    QFont::insertSubstitution(QStringLiteral("Gulim"), QStringLiteral("NanumGothic"));
+    for (const KoreanFontNames::Face& face : KoreanFontNames::faces())
+        QFont::insertSubstitution(face.windows.toString(), face.nanum.toString());
 }
 
 } // namespace KoreanFonts

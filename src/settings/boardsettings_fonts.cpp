@@ -2,6 +2,7 @@
 #include "core/cp949.h"
 #include "core/dialogs.h"
 #include "core/inifile.h"
+#include "core/safefile.h"
 #include "protocol/commcore.h"
 #include "protocol/tcommfunc.h"
 #include "settings/boardsettings.h"
@@ -24,7 +25,7 @@ QString BoardSettings::fontPath(const QString& image) const
 {
     // The slot holds a bare file name; whatever a hand-edited file says, only the Font folder
     // is ever read.
-    return m_fontFolder + QLatin1Char('/') + QFileInfo(image).fileName();
+    return m_fontFolder + QLatin1Char('/') + bareFileName(image);
 }
 
 FontSlotForm BoardSettings::fontSlotForm(int slot) const
@@ -40,7 +41,7 @@ QImage BoardSettings::fontImage(int slot) const
     if (slot < 1 || slot > int(m_config.Fonts.size()))
         return {};
     const QString image = m_config.Fonts[size_t(slot - 1)].Image;
-    if (QFileInfo(image).fileName().isEmpty())
+    if (bareFileName(image).isEmpty())
         return {};
     QImage picture;
     if (!TCommFunc::LoadPictureOrBlank(picture, fontPath(image), QRect(), false, nullptr))
@@ -89,7 +90,7 @@ bool BoardSettings::PathSave(int button, const QString& widthText, int gap)
     if (!save())
         return false;
 
-    const bool hasImage = !QFileInfo(font.Image).fileName().isEmpty();
+    const bool hasImage = !bareFileName(font.Image).isEmpty();
     const QString path = fontPath(font.Image);
     // The display-field preview draws with this sheet: a missing file leaves it as it was, an
     // unreadable one turns it black.

@@ -3,6 +3,7 @@
 // and live fields from its memory, must equal the display-field page's preview pixel for pixel.
 #include "app/appcore.h"
 #include "boardtcplistener.h"
+#include "databench.h"
 #include "link/tcompsocket.h"
 #include "protocol/bulkcommands.h"
 #include "protocol/picturefile.h"
@@ -57,14 +58,7 @@ struct Bench
         if (!QFile::copy(DATASCREEN_FIXTURES "/background.bmp",
                          QDir(paths.Data).filePath("frame.bmp")))
             return fail("background image");
-        BoardConfig config;
-        LoadConfig(config, {}, QDateTime::currentDateTime());
-        config.TxMode = 1;
-        config.IP = QStringLiteral("127.0.0.1");
-        config.Port = listener.port();
-        config.Fonts[0] = {1, 8, 7, QStringLiteral("digits.bmp")};
-        config.Counters[0].Start = QDateTime(QDate(2017, 3, 15), QTime(8, 0));
-        config.Sensor[0].GetMode = 1;
+        const BoardConfig config = DataBench::tcpClientConfig(listener.port());
         if (!SaveConfig(config, QDir(paths.Info).filePath("config.ini"), &error))
             return fail("config " + error);
 
@@ -88,20 +82,7 @@ struct Bench
         return QTest::qWaitFor([client] { return client->isReady(); }, 5000) || fail("connect");
     }
 
-    bool runQueues()
-    {
-        CommCore& comm = core->comm();
-        for (int tick = 0; tick < 2000; ++tick) {
-            if (comm.txEntries().isEmpty() && comm.txDatEntries().isEmpty() &&
-                comm.channel().txState == TxState::Idle)
-                return true;
-            comm.RunTick();
-            if (comm.channel().txState == TxState::Waiting)
-                (void)QTest::qWaitFor(
-                    [&comm] { return comm.channel().txState != TxState::Waiting; }, 2000);
-        }
-        return false;
-    }
+    bool runQueues() { return DataBench::runQueues(core->comm()); }
 
     template <typename W> W* get(QWidget* tab, const char* name)
     {
@@ -137,14 +118,10 @@ struct Bench
     // The board's picture and the page's preview, drawn within one minute of the clock.
     std::pair<QImage, QImage> bothPictures()
     {
-        for (;;) {
-            const QTime before = board.boardTime().time();
+        return DataBench::bothPictures(board, [this] {
             disp->btnReadDispStrClick();
-            const QImage preview = disp->picture();
-            const QImage onBoard = board.renderDataScreen(1);
-            if (board.boardTime().time().minute() == before.minute())
-                return {onBoard, preview};
-        }
+            return disp->picture();
+        });
     }
 };
 

@@ -5,6 +5,7 @@
 #include "app/appcore.h"
 #include "app/boardmonitor.h"
 #include "boardtcplistener.h"
+#include "databench.h"
 #include "datascreens/datascreenfiles.h"
 #include "datascreens/datascreenrenderer.h"
 #include "link/tcompsocket.h"
@@ -62,16 +63,9 @@ struct Bench
                          DataScreenFiles::renderedBackgroundPath(paths.Item, 0)))
             return fail("background");
 
-        BoardConfig config;
-        LoadConfig(config, {}, QDateTime::currentDateTime());
-        config.TxMode = 1;
-        config.IP = QStringLiteral("127.0.0.1");
-        config.Port = listener.port();
-        config.Fonts[0] = {1, 8, 7, QStringLiteral("digits.bmp")};
+        BoardConfig config = DataBench::tcpClientConfig(listener.port());
         config.Fonts[1] = {1, 8, 9, QStringLiteral("digits.bmp")};
-        config.Counters[0].Start = QDateTime(QDate(2017, 3, 15), QTime(8, 0));
         config.Counters[0].TargetDay = 1000;
-        config.Sensor[0].GetMode = 1;
         if (!SaveConfig(config, QDir(paths.Info).filePath("config.ini"), &error))
             return fail("config " + error);
 
@@ -104,34 +98,16 @@ struct Bench
         return QTest::qWaitFor([client] { return client->isReady(); }, 5000) || fail("connect");
     }
 
-    // Runs the tick until both queues are empty, each answer arriving before the next tick.
-    bool runQueues()
-    {
-        CommCore& comm = core->comm();
-        for (int tick = 0; tick < 2000; ++tick) {
-            if (comm.txEntries().isEmpty() && comm.txDatEntries().isEmpty() &&
-                comm.channel().txState == TxState::Idle)
-                return true;
-            comm.RunTick();
-            if (comm.channel().txState == TxState::Waiting)
-                (void)QTest::qWaitFor(
-                    [&comm] { return comm.channel().txState != TxState::Waiting; }, 2000);
-        }
-        return false;
-    }
+    bool runQueues() { return DataBench::runQueues(core->comm()); }
 
-    // The board's picture of screen 1 and the program's preview, drawn within one minute of
-    // the clock so that the clock fields agree.
+    // The board's picture of screen 1 and the program's preview.
     std::pair<QImage, QImage> bothPictures()
     {
-        for (;;) {
-            const QTime before = board.boardTime().time();
+        return DataBench::bothPictures(board, [this] {
             QImage preview;
             core->RenderDataScreen(0, preview);
-            const QImage onBoard = board.renderDataScreen(1);
-            if (board.boardTime().time().minute() == before.minute())
-                return {onBoard, preview};
-        }
+            return preview;
+        });
     }
 };
 

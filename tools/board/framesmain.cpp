@@ -8,6 +8,7 @@
 #include "boardledpainter.h"
 #include "boardshow.h"
 #include "boardwindow.h"
+#include "protocol/bitplanes.h"
 #include "virtualboard.h"
 
 #include <QDir>
@@ -112,19 +113,14 @@ QByteArray itemPayload(int number, const QImage& image, int effect, int speed, i
     bytes[0] = char(number);
     const char tail[] = {char(effect), char(speed), 0, char(speed), char(hold), 0, char(speed)};
     bytes.append(tail, sizeof tail);
-    QByteArray red, green;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width() / 8; ++x) {
-            char r = 0, g = 0;
-            for (int bit = 0; bit < 8; ++bit) {
-                const QRgb pixel = image.pixel(8 * x + bit, y);
-                r = char(r | (qRed(pixel) >= 128 ? 0x80 >> bit : 0));
-                g = char(g | (qGreen(pixel) >= 128 ? 0x80 >> bit : 0));
-            }
-            red.append(r);
-            green.append(g);
-        }
-    return bytes + red + green;
+    // The board decodes what the program's own encoder sends.
+    const int rowBytes = image.width() / 8;
+    const qsizetype plane = qsizetype(rowBytes) * image.height();
+    bytes.resize(BoardPicture::HeaderSize + 2 * plane);
+    auto* red = reinterpret_cast<std::uint8_t*>(bytes.data()) + BoardPicture::HeaderSize;
+    BitPlanes::encode(image.convertToFormat(QImage::Format_RGB32), rowBytes, image.height(), red,
+                      red + plane);
+    return bytes;
 }
 
 bool screenshot(const QString& file)

@@ -15,6 +15,7 @@ constexpr int AnswerEchoIndex = 4; // offset 11 within the data that starts at o
 constexpr int MaxReadValues = (BoardFrames::MaxAnswerLength - 8) / 4; // nine values
 constexpr int MaxFields = 17;
 constexpr int FieldRecordSize = 10;
+constexpr int FirstFontItem = 50; // items 50 to 54 hold the five digit fonts
 
 int firstByte(const QByteArray& payload)
 {
@@ -212,6 +213,8 @@ VirtualBoard::Outcome VirtualBoard::storePicture(const QByteArray& payload)
     if (!picture)
         return {false, error};
     const int item = picture->item;
+    if (item >= FirstFontItem && item < FirstFontItem + int(m_fonts.size()))
+        m_fonts[size_t(item - FirstFontItem)] = BoardScreen::font(*picture);
     m_pictures.insert(item, std::move(*picture));
     emit pictureReceived(item);
     return {};
@@ -398,15 +401,9 @@ QImage VirtualBoard::renderItem(int item) const
 
 QImage VirtualBoard::drawFields(const QImage& background, int screen, const QDateTime& now) const
 {
-    DigitFonts fonts;
-    for (int slot = 0; slot < int(fonts.size()); ++slot) {
-        const auto font = m_pictures.constFind(50 + slot);
-        if (font != m_pictures.cend())
-            fonts[size_t(slot)] = BoardScreen::font(*font);
-    }
     QImage target;
     RenderDataScreen(target, background, BoardScreen::displayFields(m_fields.value(screen)),
-                     BoardScreen::liveValues(m_memory, now), fonts);
+                     BoardScreen::liveValues(m_memory, now), m_fonts);
     return target;
 }
 

@@ -3,6 +3,7 @@
 #include "boardmemory.h"
 #include "boardpicture.h"
 #include "commandassembler.h"
+#include "datascreens/digitfont.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -185,6 +186,9 @@ private:
     QStringList m_log;
 
     QMap<int, BoardPicture> m_pictures;
+    // The fonts of items 50 to 54 as the drawing module takes them, made once when received:
+    // live fields are drawn on every frame of the window.
+    DigitFonts m_fonts;
     QList<int> m_storedSchedule;
     QList<int> m_stores;
     QList<BrightnessSlot> m_brightness;
