@@ -20,10 +20,8 @@ QString ScheduleCheck::pictureProblem(const QString& path)
     const PictureFile::Loaded loaded = PictureFile::load(path);
     if (!loaded.ok())
         return QStringLiteral("BMP 파일이 아님");
-    // The encoder's rule: whole blocks of 8 × 8, at most 624 of them and 255 a side.
-    const int wide = loaded.image.width() / 8;
-    const int high = loaded.image.height() / 8;
-    if (wide * high > ImageCommand::MaxBlocks || wide > 255 || high > 255)
+    // The encoder would drop it.
+    if (!ImageCommand::fitsPayload(loaded.image.width(), loaded.image.height()))
         return QStringLiteral("너무 큼 %1x%2")
             .arg(QString::number(loaded.image.width()), QString::number(loaded.image.height()));
     return {};
