@@ -1,5 +1,6 @@
 #include "schedule/contentlibrary.h"
 
+#include "core/safefile.h"
 #include "protocol/imagecommand.h"
 #include "protocol/picturefile.h"
 
@@ -15,7 +16,7 @@ QStringList ContentLibrary::listFiles(const QString& folder)
 
 void ContentLibrary::deleteImage(const QString& dataFolder, const QString& fileName)
 {
-    const QString name = QFileInfo(fileName).fileName();
+    const QString name = bareFileName(fileName);
     if (name.isEmpty() || name != fileName)
         return;
     const QString path = dataFolder + QLatin1Char('/') + name;

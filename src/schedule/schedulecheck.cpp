@@ -1,5 +1,6 @@
 #include "schedule/schedulecheck.h"
 
+#include "core/safefile.h"
 #include "protocol/imagecommand.h"
 #include "protocol/picturefile.h"
 
@@ -37,7 +38,7 @@ QList<ScheduleCheck::Problem> ScheduleCheck::problems(const Schedule& schedule,
         if (line.isEmpty())
             continue;
         // A name from a file is a bare name: a folder part would reach outside the workspace.
-        const QString name = QFileInfo(line.File).fileName();
+        const QString name = bareFileName(line.File);
         const QString folder = line.Gubun == 2 ? itemFolder : dataFolder;
         QString reason = (name.isEmpty() || name != line.File)
                              ? QStringLiteral("파일 이름이 잘못됨")
