@@ -4,7 +4,6 @@
 #include "protocol/imagecommand.h"
 #include "protocol/picturefile.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 QString ScheduleCheck::pictureProblem(const QString& path)
@@ -14,10 +13,8 @@ QString ScheduleCheck::pictureProblem(const QString& path)
         return QStringLiteral("파일 없음");
     if (!info.isFile())
         return QStringLiteral("파일이 아님");
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!info.isReadable())
         return QStringLiteral("읽을 수 없음");
-    file.close();
     const PictureFile::Loaded loaded = PictureFile::load(path);
     if (!loaded.ok())
         return QStringLiteral("BMP 파일이 아님");
