@@ -53,6 +53,15 @@ const QSet<QByteArray>& skippedDestinations()
     return names;
 }
 
+// Words that stand for one character.
+const QHash<QByteArray, char16_t>& symbols()
+{
+    static const QHash<QByteArray, char16_t> words = {
+        {"emdash", 0x2014}, {"endash", 0x2013},    {"bullet", 0x2022},   {"lquote", 0x2018},
+        {"rquote", 0x2019}, {"ldblquote", 0x201C}, {"rdblquote", 0x201D}};
+    return words;
+}
+
 } // namespace
 
 void RtfParser::controlSymbol(char symbol)
@@ -105,16 +114,17 @@ void RtfParser::controlWord(const QByteArray& word, bool hasParameter, qint64 pa
         m_state.destination = Destination::ColourTable;
     } else if (skippedDestinations().contains(word)) {
         m_state.destination = Destination::Skip;
+    } else if (word == "u" && m_state.destination != Destination::ColourTable) {
+        // Font names may hold \u characters as the text does.
+        emitUnicode(parameter);
+        m_skip = m_state.unicodeSkip;
+    } else if (word == "uc" && m_state.destination != Destination::ColourTable) {
+        m_state.unicodeSkip = std::clamp(value, 0, 16);
     } else if (m_state.destination == Destination::FontTable) {
         if (word == "f")
             m_tableFont = value;
         else if (word == "fcharset")
             m_tableCharset = value;
-        else if (word == "u") {
-            emitUnicode(parameter);
-            m_skip = m_state.unicodeSkip;
-        } else if (word == "uc")
-            m_state.unicodeSkip = std::clamp(value, 0, 16);
     } else if (m_state.destination == Destination::ColourTable) {
         const int component = std::clamp(value, 0, 255);
         if (word == "red")
@@ -129,23 +139,14 @@ void RtfParser::controlWord(const QByteArray& word, bool hasParameter, qint64 pa
         m_defaultFont = value;
         if (m_state.fontNumber < 0)
             m_state.fontNumber = value;
-    } else if (word == "u") {
-        emitUnicode(parameter);
-        m_skip = m_state.unicodeSkip;
-    } else if (word == "uc") {
-        m_state.unicodeSkip = std::clamp(value, 0, 16);
     } else if (word == "par") {
         endParagraph();
     } else if (word == "line") {
         output(QString(QChar::LineSeparator));
     } else if (word == "tab") {
         output(QStringLiteral("\t"));
-    } else if (word == "emdash" || word == "endash" || word == "bullet" || word == "lquote" ||
-               word == "rquote" || word == "ldblquote" || word == "rdblquote") {
-        static const QHash<QByteArray, char16_t> symbols = {
-            {"emdash", 0x2014}, {"endash", 0x2013},    {"bullet", 0x2022},   {"lquote", 0x2018},
-            {"rquote", 0x2019}, {"ldblquote", 0x201C}, {"rdblquote", 0x201D}};
-        output(QString(QChar(symbols.value(word))));
+    } else if (const auto symbol = symbols().constFind(word); symbol != symbols().constEnd()) {
+        output(QString(QChar(*symbol)));
     } else if (word == "plain") {
         m_state.format = CharFormat{};
         m_state.fontNumber = m_defaultFont;

@@ -127,6 +127,14 @@ bool ImageCommand::writeHeader(int number, int blocksWide, int blocksHigh, std::
     return true;
 }
 
+bool ImageCommand::fitsPayload(int width, int height)
+{
+    const int blocksWide = width / BitsPerBlockRow;
+    const int blocksHigh = height / BitsPerBlockRow;
+    // The header holds each count in one byte, and the payload must fit its 9999 bytes.
+    return blocksWide * blocksHigh <= MaxBlocks && blocksWide <= 255 && blocksHigh <= 255;
+}
+
 bool ImageCommand::EncodeImage(ChannelState& channel, QString* logText)
 {
     channel.cmdLetter = 'A';
@@ -139,8 +147,7 @@ bool ImageCommand::EncodeImage(ChannelState& channel, QString* logText)
             *logText = QStringLiteral("[%1] %2").arg(channel.cmdLabel, why);
         return false;
     };
-    // The header holds each count in one byte, and the payload must fit its 9999 bytes.
-    if (blocksWide * blocksHigh > MaxBlocks || blocksWide > 255 || blocksHigh > 255)
+    if (!fitsPayload(width, height))
         return refuse(QStringLiteral("이미지가 너무 큽니다 (%1x%2)").arg(QString::number(width), QString::number(height)));
 
     QString error;

@@ -48,6 +48,10 @@ public:
     static constexpr int BoardWidth = 256;
     static constexpr int BoardHeight = 48;
 
+    // Whether a picture of width × height pixels fits one payload: its whole 8 × 8 blocks are
+    // at most MaxBlocks, and at most 255 a side for the header's one-byte counts.
+    static bool fitsPayload(int width, int height);
+
     // config is read for the font slots at every encode; it must outlive this object.
     explicit ImageCommand(const BoardConfig& config, QObject* parent = nullptr);
 

@@ -1,11 +1,12 @@
 #include "schedule/contentlibrary.h"
 
+#include "core/atomicwrite.h"
+#include "core/safefile.h"
 #include "protocol/imagecommand.h"
 #include "protocol/picturefile.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 QStringList ContentLibrary::listFiles(const QString& folder)
 {
@@ -15,7 +16,7 @@ QStringList ContentLibrary::listFiles(const QString& folder)
 
 void ContentLibrary::deleteImage(const QString& dataFolder, const QString& fileName)
 {
-    const QString name = QFileInfo(fileName).fileName();
+    const QString name = bareFileName(fileName);
     if (name.isEmpty() || name != fileName)
         return;
     const QString path = dataFolder + QLatin1Char('/') + name;
@@ -31,18 +32,22 @@ QString ContentLibrary::prepareScratchImage(const QString& infoFolder, const QSt
 {
     const QString templatePath = infoFolder + QLatin1Char('/') + TemplateName;
     const QString scratch = dataFolder + QLatin1Char('/') + ScratchName;
-    const PictureFile::Loaded loaded = PictureFile::load(templatePath);
+    // The template is read once: its bytes are checked and copied as they are.
+    QByteArray bytes;
+    if (!readRegularFile(templatePath, PictureFile::MaxFileBytes, &bytes, nullptr))
+        return scratch; // the paint program then opens what is there, if anything
+    const PictureFile::Loaded loaded = PictureFile::fromBytes(bytes);
     if (loaded.ok() &&
         loaded.image.size() != QSize(ImageCommand::BoardWidth, ImageCommand::BoardHeight)) {
         QImage blank(ImageCommand::BoardWidth, ImageCommand::BoardHeight, QImage::Format_RGB32);
         blank.fill(Qt::black);
         QString error;
-        PictureFile::save(blank, templatePath, 24, &error); // replaces the file atomically
+        const QByteArray blankBmp = PictureFile::toBmp(blank, 24, &error);
+        if (!blankBmp.isEmpty() && writeFileAtomically(templatePath, blankBmp, &error))
+            bytes = blankBmp;
     }
-    // A failed copy is not reported: the paint program then opens what is there, if anything.
-    if (QFileInfo(templatePath).isFile()) {
-        QFile::remove(scratch);
-        QFile::copy(templatePath, scratch);
-    }
+    // A failed copy is not reported; the old scratch file then stays whole.
+    QString error;
+    writeFileAtomically(scratch, bytes, &error);
     return scratch;
 }

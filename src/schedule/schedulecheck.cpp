@@ -1,9 +1,9 @@
 #include "schedule/schedulecheck.h"
 
+#include "core/safefile.h"
 #include "protocol/imagecommand.h"
 #include "protocol/picturefile.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 QString ScheduleCheck::pictureProblem(const QString& path)
@@ -13,17 +13,13 @@ QString ScheduleCheck::pictureProblem(const QString& path)
         return QStringLiteral("파일 없음");
     if (!info.isFile())
         return QStringLiteral("파일이 아님");
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!info.isReadable())
         return QStringLiteral("읽을 수 없음");
-    file.close();
     const PictureFile::Loaded loaded = PictureFile::load(path);
     if (!loaded.ok())
         return QStringLiteral("BMP 파일이 아님");
-    // The encoder's rule: whole blocks of 8 × 8, at most 624 of them and 255 a side.
-    const int wide = loaded.image.width() / 8;
-    const int high = loaded.image.height() / 8;
-    if (wide * high > ImageCommand::MaxBlocks || wide > 255 || high > 255)
+    // The encoder would drop it.
+    if (!ImageCommand::fitsPayload(loaded.image.width(), loaded.image.height()))
         return QStringLiteral("너무 큼 %1x%2")
             .arg(QString::number(loaded.image.width()), QString::number(loaded.image.height()));
     return {};
@@ -39,7 +35,7 @@ QList<ScheduleCheck::Problem> ScheduleCheck::problems(const Schedule& schedule,
         if (line.isEmpty())
             continue;
         // A name from a file is a bare name: a folder part would reach outside the workspace.
-        const QString name = QFileInfo(line.File).fileName();
+        const QString name = bareFileName(line.File);
         const QString folder = line.Gubun == 2 ? itemFolder : dataFolder;
         QString reason = (name.isEmpty() || name != line.File)
                              ? QStringLiteral("파일 이름이 잘못됨")

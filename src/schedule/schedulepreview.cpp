@@ -1,9 +1,8 @@
 #include "schedule/schedulepreview.h"
 
+#include "core/safefile.h"
 #include "protocol/imagecommand.h"
 #include "protocol/tcommfunc.h"
-
-#include <QFileInfo>
 
 namespace {
 QImage stretched(const QImage& picture)
@@ -25,7 +24,7 @@ SchedulePreview::SchedulePreview(QString dataFolder, QString itemFolder, Dialogs
 QString SchedulePreview::path(const QString& folder, const QString& fileName) const
 {
     // A name from a schedule file is taken as a bare name inside its folder.
-    return folder + QLatin1Char('/') + QFileInfo(fileName).fileName();
+    return folder + QLatin1Char('/') + bareFileName(fileName);
 }
 
 QImage SchedulePreview::line(const ScheduleLine& line)

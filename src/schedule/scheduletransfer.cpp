@@ -3,11 +3,35 @@
 #include "protocol/queueentry.h"
 #include "schedule/schedule.h"
 
+#include <algorithm>
+
 ScheduleTransfer::ScheduleTransfer(CommCore& comm, QObject* parent)
     : QObject(parent), m_comm(comm), m_rows(Schedule::Lines, RowState::None)
 {
     connect(&comm, &CommCore::entryOutcome, this, &ScheduleTransfer::onOutcome);
 }
+
+namespace {
+
+ScheduleTransfer::RowState stateAfter(EntryOutcome outcome)
+{
+    using RowState = ScheduleTransfer::RowState;
+    switch (outcome) {
+    case EntryOutcome::Sent:
+        return RowState::Sent;
+    case EntryOutcome::Confirmed:
+        return RowState::Confirmed;
+    case EntryOutcome::Refused:
+        return RowState::Refused;
+    case EntryOutcome::TimedOut:
+        return RowState::TimedOut;
+    case EntryOutcome::Cancelled:
+        break;
+    }
+    return RowState::Cancelled;
+}
+
+} // namespace
 
 QString ScheduleTransfer::stateName(RowState state)
 {
@@ -30,6 +54,13 @@ QString ScheduleTransfer::stateName(RowState state)
     return {};
 }
 
+int ScheduleTransfer::confirmed() const
+{
+    return int(std::count_if(m_entries.cbegin(), m_entries.cend(), [](const Tracked& entry) {
+        return entry.state == RowState::Confirmed;
+    }));
+}
+
 bool ScheduleTransfer::isActive() const
 {
     return std::any_of(m_entries.cbegin(), m_entries.cend(), [](const Tracked& entry) {
@@ -47,7 +78,6 @@ void ScheduleTransfer::enqueue(const QStringList& entries)
     if (!isActive()) {
         // A new transmission: the rows of the last one are cleared.
         m_entries.clear();
-        m_confirmed = 0;
         for (int p = 1; p <= Schedule::Lines; ++p) {
             if (m_rows[p - 1] != RowState::None) {
                 m_rows[p - 1] = RowState::None;
@@ -66,40 +96,22 @@ void ScheduleTransfer::enqueue(const QStringList& entries)
         }
         m_comm.EnqueueCommand(line);
     }
-    emit progressChanged(m_confirmed, total(), isActive());
+    emit progressChanged(confirmed(), total(), isActive());
 }
 
 void ScheduleTransfer::onOutcome(const QString& line, EntryOutcome outcome)
 {
-    for (Tracked& entry : m_entries) {
-        if (entry.line != line)
-            continue;
-        if (entry.state == RowState::Waiting) {
-            // Sent comes first for an entry that went out; the others may skip it.
-        } else if (entry.state != RowState::Sent || outcome == EntryOutcome::Sent) {
-            continue;
-        }
-        switch (outcome) {
-        case EntryOutcome::Sent:
-            setState(entry, RowState::Sent);
-            break;
-        case EntryOutcome::Confirmed:
-            ++m_confirmed;
-            setState(entry, RowState::Confirmed);
-            break;
-        case EntryOutcome::Refused:
-            setState(entry, RowState::Refused);
-            break;
-        case EntryOutcome::TimedOut:
-            setState(entry, RowState::TimedOut);
-            break;
-        case EntryOutcome::Cancelled:
-            setState(entry, RowState::Cancelled);
-            break;
-        }
-        emit progressChanged(m_confirmed, total(), isActive());
+    // Sent comes first for an entry that went out; the others settle straight from waiting.
+    const auto takes = [&](const Tracked& entry) {
+        return entry.line == line &&
+               (entry.state == RowState::Waiting ||
+                (entry.state == RowState::Sent && outcome != EntryOutcome::Sent));
+    };
+    const auto entry = std::find_if(m_entries.begin(), m_entries.end(), takes);
+    if (entry == m_entries.end())
         return;
-    }
+    setState(*entry, stateAfter(outcome));
+    emit progressChanged(confirmed(), total(), isActive());
 }
 
 void ScheduleTransfer::setState(Tracked& entry, RowState state)

@@ -37,7 +37,7 @@ public:
 
     // The state of the item at schedule position 1..40 in the latest transmission.
     RowState rowState(int position) const;
-    int confirmed() const { return m_confirmed; }
+    int confirmed() const;
     int total() const { return int(m_entries.size()); }
     // Some entry has neither been confirmed nor failed yet.
     bool isActive() const;
@@ -61,5 +61,4 @@ private:
     CommCore& m_comm;
     QList<Tracked> m_entries;
     QList<RowState> m_rows;
-    int m_confirmed = 0;
 };
