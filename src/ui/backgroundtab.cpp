@@ -118,22 +118,21 @@ void BackgroundTab::buildControls()
     button(QStringLiteral("수정"), "btnModify", 92, 345, 76, &BackgroundTab::btnModifyClick);
     button(QStringLiteral("삭제"), "btnItemDel", 174, 345, 76, &BackgroundTab::btnItemDelClick);
 
-    m_grpBackStrech = named(new QGroupBox(QStringLiteral(" 미리보기 "), this), "grpBackStrech");
-    m_grpBackStrech->move(264, 4);
-    m_imgBackPartStrech =
-        named(new ImageView(m_grpBackStrech), "imgBackPartStrech", QStringLiteral("미리보기"));
-    m_scbHorBack = named(new QScrollBar(Qt::Horizontal, m_grpBackStrech), "scbHorBack",
-                         QStringLiteral("X 좌표"));
-    m_scbVerBack = named(new QScrollBar(Qt::Vertical, m_grpBackStrech), "scbVerBack",
-                         QStringLiteral("Y 좌표"));
-    connect(m_scbHorBack, &QScrollBar::valueChanged, this, &BackgroundTab::scbHorBackScroll);
-    connect(m_scbVerBack, &QScrollBar::valueChanged, this, &BackgroundTab::scbVerBackScroll);
-    m_grpBack = named(new QGroupBox(QStringLiteral("전광판 표출 이미지"), this), "grpBack");
-    m_imgBackPart =
-        named(new ImageView(m_grpBack), "imgBackPart", QStringLiteral("전광판 표출 이미지"));
-    PreviewGroups{m_grpBackStrech, m_imgBackPartStrech, m_scbHorBack,
-                  m_scbVerBack,    m_grpBack,           m_imgBackPart}
-        .place(1266);
+    auto* grpBackStrech = named(new QGroupBox(QStringLiteral(" 미리보기 "), this), "grpBackStrech");
+    grpBackStrech->move(264, 4);
+    auto* imgBackPartStrech =
+        named(new ImageView(grpBackStrech), "imgBackPartStrech", QStringLiteral("미리보기"));
+    auto* scbHorBack = named(new QScrollBar(Qt::Horizontal, grpBackStrech), "scbHorBack",
+                             QStringLiteral("X 좌표"));
+    auto* scbVerBack =
+        named(new QScrollBar(Qt::Vertical, grpBackStrech), "scbVerBack", QStringLiteral("Y 좌표"));
+    connect(scbHorBack, &QScrollBar::valueChanged, this, &BackgroundTab::scbHorBackScroll);
+    connect(scbVerBack, &QScrollBar::valueChanged, this, &BackgroundTab::scbVerBackScroll);
+    auto* grpBack = named(new QGroupBox(QStringLiteral("전광판 표출 이미지"), this), "grpBack");
+    auto* imgBackPart =
+        named(new ImageView(grpBack), "imgBackPart", QStringLiteral("전광판 표출 이미지"));
+    m_preview = {grpBackStrech, imgBackPartStrech, scbHorBack, scbVerBack, grpBack, imgBackPart};
+    m_preview.place(1266);
 
     m_lstElement = named(new QListWidget(this), "lstElement", QStringLiteral("텍스트 목록"));
     m_lstElement->setGeometry(264, 170, 557, 330);
@@ -168,9 +167,7 @@ void BackgroundTab::setUp()
             families.prepend(stored);
     m_cboFontName->clear();
     m_cboFontName->addItems(families);
-    PreviewGroups{m_grpBackStrech, m_imgBackPartStrech, m_scbHorBack,
-                  m_scbVerBack,    m_grpBack,           m_imgBackPart}
-        .place(width() > m_grpBackStrech->width() ? width() : 1266);
+    m_preview.place(width() > m_preview.scaledGroup->width() ? width() : 1266);
     for (QPushButton* hidden : m_hiddenColours) {
         hidden->hide();
         hidden->parentWidget()->hide();
@@ -211,7 +208,7 @@ void BackgroundTab::pageReset()
     if (m_lstElement->count() > 0)
         selectRow(0);
     m_picture.fill(Qt::black);
-    showPicture(m_picture);
+    m_preview.show(m_picture);
 }
 
 void BackgroundTab::takeControls()
@@ -236,17 +233,10 @@ void BackgroundTab::refillList()
     m_lstElement->clearSelection();
 }
 
-void BackgroundTab::showPicture(const QImage& picture)
-{
-    m_imgBackPart->setImage(picture);
-    m_imgBackPartStrech->setImage(
-        picture.scaled(ScaledWidth, ScaledHeight, Qt::IgnoreAspectRatio, Qt::FastTransformation));
-}
-
 void BackgroundTab::DrawBackground()
 {
     m_picture = BackgroundPicture::render(m_core.dataScreens().background(), m_core.paths().Data);
-    showPicture(m_picture);
+    m_preview.show(m_picture);
 }
 
 void BackgroundTab::cboItemClick()
@@ -344,9 +334,9 @@ void BackgroundTab::lstElementClick()
     m_edtText->setText(work.Text);
     m_edtXPos->setValue(work.X);
     m_edtYPos->setValue(work.Y);
-    const QSignalBlocker h(m_scbHorBack), v(m_scbVerBack);
-    m_scbHorBack->setValue(work.X);
-    m_scbVerBack->setValue(work.Y);
+    const QSignalBlocker h(m_preview.horizontal), v(m_preview.vertical);
+    m_preview.horizontal->setValue(work.X);
+    m_preview.vertical->setValue(work.Y);
 }
 
 void BackgroundTab::btnItemInClick()
@@ -418,7 +408,7 @@ void BackgroundTab::btnBackYClick()
 
 void BackgroundTab::scbHorBackScroll()
 {
-    m_edtXPos->setValue(m_scbHorBack->value());
+    m_edtXPos->setValue(m_preview.horizontal->value());
     if (selectedRow() < 0)
         return;
     takeControls();
@@ -429,7 +419,7 @@ void BackgroundTab::scbHorBackScroll()
 
 void BackgroundTab::scbVerBackScroll()
 {
-    m_edtYPos->setValue(m_scbVerBack->value());
+    m_edtYPos->setValue(m_preview.vertical->value());
     if (selectedRow() < 0)
         return;
     takeControls();

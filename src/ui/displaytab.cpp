@@ -132,21 +132,20 @@ void DisplayTab::buildControls()
     button(QStringLiteral("수정"), "btnDispModify", left + 350, top + 70, 80,
            &DisplayTab::btnDispModifyClick);
 
-    m_grpDispStrech = named(new QGroupBox(QStringLiteral(" 미리보기 "), this), "grpDispStrech");
-    m_grpDispStrech->move(264, 120);
-    m_imgDispStrech =
-        named(new ImageView(m_grpDispStrech), "imgDispStrech", QStringLiteral("미리보기"));
-    m_scbHorDisp = named(new QScrollBar(Qt::Horizontal, m_grpDispStrech), "scbHorDisp",
-                         QStringLiteral("X 좌표"));
-    m_scbVerDisp = named(new QScrollBar(Qt::Vertical, m_grpDispStrech), "scbVerDisp",
-                         QStringLiteral("Y 좌표"));
-    connect(m_scbHorDisp, &QScrollBar::valueChanged, this, &DisplayTab::scbHorDispScroll);
-    connect(m_scbVerDisp, &QScrollBar::valueChanged, this, &DisplayTab::scbVerDispScroll);
-    m_grpDisp = named(new QGroupBox(QStringLiteral(" 전광판 표출 이미지 "), this), "grpDisp");
-    m_imgDisp = named(new ImageView(m_grpDisp), "imgDisp", QStringLiteral("전광판 표출 이미지"));
-    PreviewGroups{m_grpDispStrech, m_imgDispStrech, m_scbHorDisp,
-                  m_scbVerDisp,    m_grpDisp,       m_imgDisp}
-        .place(1266);
+    auto* grpDispStrech = named(new QGroupBox(QStringLiteral(" 미리보기 "), this), "grpDispStrech");
+    grpDispStrech->move(264, 120);
+    auto* imgDispStrech =
+        named(new ImageView(grpDispStrech), "imgDispStrech", QStringLiteral("미리보기"));
+    auto* scbHorDisp = named(new QScrollBar(Qt::Horizontal, grpDispStrech), "scbHorDisp",
+                             QStringLiteral("X 좌표"));
+    auto* scbVerDisp =
+        named(new QScrollBar(Qt::Vertical, grpDispStrech), "scbVerDisp", QStringLiteral("Y 좌표"));
+    connect(scbHorDisp, &QScrollBar::valueChanged, this, &DisplayTab::scbHorDispScroll);
+    connect(scbVerDisp, &QScrollBar::valueChanged, this, &DisplayTab::scbVerDispScroll);
+    auto* grpDisp = named(new QGroupBox(QStringLiteral(" 전광판 표출 이미지 "), this), "grpDisp");
+    auto* imgDisp = named(new ImageView(grpDisp), "imgDisp", QStringLiteral("전광판 표출 이미지"));
+    m_preview = {grpDispStrech, imgDispStrech, scbHorDisp, scbVerDisp, grpDisp, imgDisp};
+    m_preview.place(1266);
 
     auto* grpFont = named(new QGroupBox(QStringLiteral(" 폰트 이미지 "), this), "grpFont");
     grpFont->setGeometry(264, 280, FontViewWidth + 28, FontViewHeight + 40);
@@ -178,9 +177,7 @@ void DisplayTab::setUp()
     m_cboFontType->clear();
     for (int slot = 1; slot <= 5; ++slot)
         m_cboFontType->addItem(QStringLiteral("Font #%1").arg(slot));
-    PreviewGroups{m_grpDispStrech, m_imgDispStrech, m_scbHorDisp,
-                  m_scbVerDisp,    m_grpDisp,       m_imgDisp}
-        .place(width() > m_grpDispStrech->width() ? width() : 1266);
+    m_preview.place(width() > m_preview.scaledGroup->width() ? width() : 1266);
     m_mmLog->hide();
     for (QPushButton* hidden : m_hiddenColours) {
         hidden->hide();
@@ -215,8 +212,7 @@ void DisplayTab::pageReset()
         m_lstElemDisp->clear();
     }
     m_picture.fill(Qt::black);
-    m_imgDisp->setImage(m_picture);
-    m_imgDispStrech->setImage(m_picture.scaled(ScaledWidth, ScaledHeight));
+    m_preview.show(m_picture);
 }
 
 void DisplayTab::fillList()
@@ -237,9 +233,7 @@ int DisplayTab::labelCell() const
 void DisplayTab::render()
 {
     m_core.RenderDataScreen(screen(), m_picture);
-    m_imgDisp->setImage(m_picture);
-    m_imgDispStrech->setImage(
-        m_picture.scaled(ScaledWidth, ScaledHeight, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+    m_preview.show(m_picture);
 }
 
 void DisplayTab::showFont()
@@ -318,9 +312,9 @@ void DisplayTab::lstElemDispClick()
     m_edtDispXPos->setValue(work.X);
     m_edtDispYPos->setValue(work.Y);
     {
-        const QSignalBlocker h(m_scbHorDisp), v(m_scbVerDisp);
-        m_scbHorDisp->setValue(work.X);
-        m_scbVerDisp->setValue(work.Y);
+        const QSignalBlocker h(m_preview.horizontal), v(m_preview.vertical);
+        m_preview.horizontal->setValue(work.X);
+        m_preview.vertical->setValue(work.Y);
     }
     m_edtTotalLen->setValue(work.TotalLen);
     m_edtDotLen->setValue(work.DotLen);
@@ -367,14 +361,14 @@ void DisplayTab::btnDispYClick()
 
 void DisplayTab::scbHorDispScroll()
 {
-    m_edtDispXPos->setValue(m_scbHorDisp->value());
+    m_edtDispXPos->setValue(m_preview.horizontal->value());
     takeControls();
     store();
 }
 
 void DisplayTab::scbVerDispScroll()
 {
-    m_edtDispYPos->setValue(m_scbVerDisp->value());
+    m_edtDispYPos->setValue(m_preview.vertical->value());
     takeControls();
     store();
 }
