@@ -6,6 +6,7 @@
 #include "datascreens/backgroundpicture.h"
 #include "datascreens/datascreenfiles.h"
 #include "ui/imageview.h"
+#include "ui/pagecontrols.h"
 #include "ui/previewgroups.h"
 
 #include <QCheckBox>
@@ -14,7 +15,6 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QGroupBox>
-#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -22,24 +22,9 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 
-namespace {
-
-QLabel* label(const QString& text, QWidget* parent, int x, int y, int w = 80)
-{
-    auto* l = new QLabel(text, parent);
-    l->setGeometry(x, y, w, 24);
-    return l;
-}
-
-template <typename W> W* named(W* widget, const char* name, const QString& accessible = {})
-{
-    widget->setObjectName(QLatin1String(name));
-    if (!accessible.isEmpty())
-        widget->setAccessibleName(accessible);
-    return widget;
-}
-
-} // namespace
+using PageControls::colourButton;
+using PageControls::label;
+using PageControls::named;
 
 BackgroundTab::BackgroundTab(AppCore& core, Dialogs& dialogs, QWidget* parent)
     : QWidget(parent), m_core(core), m_dialogs(dialogs)
@@ -102,17 +87,14 @@ void BackgroundTab::buildControls()
     m_edtYPos->setRange(-9999, 9999);
     m_edtYPos->setGeometry(90, 270, 70, 24);
 
-    connect(colourButton(QStringLiteral("btnBackR"), QColor(255, 0, 0), 10, 305),
+    connect(colourButton(this, QStringLiteral("btnBackR"), QColor(255, 0, 0), 10, 305),
             &QPushButton::clicked, this, &BackgroundTab::btnBackRClick);
-    connect(colourButton(QStringLiteral("btnBackG"), QColor(0, 255, 0), 44, 305),
+    connect(colourButton(this, QStringLiteral("btnBackG"), QColor(0, 255, 0), 44, 305),
             &QPushButton::clicked, this, &BackgroundTab::btnBackGClick);
-    connect(colourButton(QStringLiteral("btnBackY"), QColor(255, 255, 0), 78, 305),
+    connect(colourButton(this, QStringLiteral("btnBackY"), QColor(255, 255, 0), 78, 305),
             &QPushButton::clicked, this, &BackgroundTab::btnBackYClick);
-    // Blue, magenta, cyan and white exist as on the original form; set-up hides them.
-    const QColor extra[] = {Qt::blue, Qt::magenta, Qt::cyan, Qt::white};
-    for (int i = 0; i < 4; ++i)
-        m_hiddenColours.append(
-            colourButton(QStringLiteral("btnBackClr%1").arg(i + 4), extra[i], 112 + 34 * i, 305));
+    m_hiddenColours =
+        PageControls::extraColourButtons(this, QStringLiteral("btnBackClr"), 112, 305);
 
     button(QStringLiteral("등록"), "btnItemIn", 10, 345, 76, &BackgroundTab::btnItemInClick);
     button(QStringLiteral("수정"), "btnModify", 92, 345, 76, &BackgroundTab::btnModifyClick);
@@ -142,21 +124,6 @@ void BackgroundTab::buildControls()
     connect(m_lstElement, &QListWidget::itemClicked, this, &BackgroundTab::lstElementClick);
 }
 
-QPushButton* BackgroundTab::colourButton(const QString& name, const QColor& colour, int x, int y)
-{
-    // A flat button on a panel of its colour.
-    auto* panel = new QWidget(this);
-    panel->setGeometry(x, y, 30, 30);
-    panel->setAutoFillBackground(true);
-    panel->setStyleSheet(QStringLiteral("background-color: %1;").arg(colour.name()));
-    auto* b = new QPushButton(panel);
-    b->setObjectName(name);
-    b->setAccessibleName(name);
-    b->setFlat(true);
-    b->setGeometry(2, 2, 26, 26);
-    return b;
-}
-
 void BackgroundTab::setUp()
 {
     m_cboItem->setCurrentIndex(0);
@@ -168,10 +135,7 @@ void BackgroundTab::setUp()
     m_cboFontName->clear();
     m_cboFontName->addItems(families);
     m_preview.place(width() > m_preview.scaledGroup->width() ? width() : 1266);
-    for (QPushButton* hidden : m_hiddenColours) {
-        hidden->hide();
-        hidden->parentWidget()->hide();
-    }
+    PageControls::hideColourButtons(m_hiddenColours);
 }
 
 int BackgroundTab::screen() const

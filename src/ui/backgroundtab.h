@@ -53,7 +53,6 @@ public:
 
 private:
     void buildControls();
-    QPushButton* colourButton(const QString& name, const QColor& colour, int x, int y);
     void takeControls();
     void refillList();
     void DrawBackground();

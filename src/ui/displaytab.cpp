@@ -4,12 +4,12 @@
 #include "core/dialogs.h"
 #include "datascreens/datascreenfiles.h"
 #include "ui/imageview.h"
+#include "ui/pagecontrols.h"
 #include "ui/previewgroups.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
-#include <QLabel>
 #include <QListWidget>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -19,24 +19,9 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 
-namespace {
-
-QLabel* label(const QString& text, QWidget* parent, int x, int y, int w = 90)
-{
-    auto* l = new QLabel(text, parent);
-    l->setGeometry(x, y, w, 24);
-    return l;
-}
-
-template <typename W> W* named(W* widget, const char* name, const QString& accessible = {})
-{
-    widget->setObjectName(QLatin1String(name));
-    if (!accessible.isEmpty())
-        widget->setAccessibleName(accessible);
-    return widget;
-}
-
-} // namespace
+using PageControls::colourButton;
+using PageControls::label;
+using PageControls::named;
 
 const QStringList& DisplayTab::rowLabels()
 {
@@ -62,7 +47,7 @@ DisplayTab::DisplayTab(AppCore& core, Dialogs& dialogs, QWidget* parent)
 
 void DisplayTab::buildControls()
 {
-    label(QStringLiteral("화면 선택 :"), this, 10, 10);
+    label(QStringLiteral("화면 선택 :"), this, 10, 10, 90);
     m_cboItemDispStr = named(new QComboBox(this), "cboItemDispStr", QStringLiteral("화면 선택"));
     m_cboItemDispStr->addItems(DataScreenFiles::ScreenLabels());
     m_cboItemDispStr->setGeometry(100, 10, 150, 24);
@@ -105,16 +90,14 @@ void DisplayTab::buildControls()
     m_cboFontType = named(new QComboBox(this), "cboFontType", QStringLiteral("Font 번호"));
     m_cboFontType->setGeometry(left + 160, top, 100, 24);
     connect(m_cboFontType, &QComboBox::activated, this, &DisplayTab::cboFontTypeClick);
-    connect(colourButton(QStringLiteral("btnDispR"), QColor(255, 0, 0), left + 280, top),
+    connect(colourButton(this, QStringLiteral("btnDispR"), QColor(255, 0, 0), left + 280, top),
             &QPushButton::clicked, this, &DisplayTab::btnDispRClick);
-    connect(colourButton(QStringLiteral("btnDispG"), QColor(0, 255, 0), left + 314, top),
+    connect(colourButton(this, QStringLiteral("btnDispG"), QColor(0, 255, 0), left + 314, top),
             &QPushButton::clicked, this, &DisplayTab::btnDispGClick);
-    connect(colourButton(QStringLiteral("btnDispY"), QColor(255, 255, 0), left + 348, top),
+    connect(colourButton(this, QStringLiteral("btnDispY"), QColor(255, 255, 0), left + 348, top),
             &QPushButton::clicked, this, &DisplayTab::btnDispYClick);
-    const QColor extra[] = {Qt::blue, Qt::magenta, Qt::cyan, Qt::white};
-    for (int i = 0; i < 4; ++i)
-        m_hiddenColours.append(colourButton(QStringLiteral("btnDispClr%1").arg(i + 4), extra[i],
-                                            left + 382 + 34 * i, top));
+    m_hiddenColours =
+        PageControls::extraColourButtons(this, QStringLiteral("btnDispClr"), left + 382, top);
 
     const auto spin = [this](const char* name, const QString& caption, int x, int y, int min,
                              int max) {
@@ -157,20 +140,6 @@ void DisplayTab::buildControls()
     m_mmLog->setGeometry(10, 400, 240, 100);
 }
 
-QPushButton* DisplayTab::colourButton(const QString& name, const QColor& colour, int x, int y)
-{
-    auto* panel = new QWidget(this);
-    panel->setGeometry(x, y, 30, 30);
-    panel->setAutoFillBackground(true);
-    panel->setStyleSheet(QStringLiteral("background-color: %1;").arg(colour.name()));
-    auto* b = new QPushButton(panel);
-    b->setObjectName(name);
-    b->setAccessibleName(name);
-    b->setFlat(true);
-    b->setGeometry(2, 2, 26, 26);
-    return b;
-}
-
 void DisplayTab::setUp()
 {
     m_cboItemDispStr->setCurrentIndex(0);
@@ -179,10 +148,7 @@ void DisplayTab::setUp()
         m_cboFontType->addItem(QStringLiteral("Font #%1").arg(slot));
     m_preview.place(width() > m_preview.scaledGroup->width() ? width() : 1266);
     m_mmLog->hide();
-    for (QPushButton* hidden : m_hiddenColours) {
-        hidden->hide();
-        hidden->parentWidget()->hide();
-    }
+    PageControls::hideColourButtons(m_hiddenColours);
 }
 
 int DisplayTab::screen() const

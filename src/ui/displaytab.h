@@ -58,7 +58,6 @@ public:
 
 private:
     void buildControls();
-    QPushButton* colourButton(const QString& name, const QColor& colour, int x, int y);
     void fillList();
     // The memory cell of the selected row's label; −1 with no row selected.
     int labelCell() const;
