@@ -373,21 +373,21 @@ void BackgroundTab::btnBackYClick()
 void BackgroundTab::scbHorBackScroll()
 {
     m_edtXPos->setValue(m_preview.horizontal->value());
-    if (selectedRow() < 0)
-        return;
-    takeControls();
-    m_core.dataScreens().background().Elements[size_t(selectedRow())] =
-        m_core.dataScreens().workElement;
-    DrawBackground();
+    moveSelected();
 }
 
 void BackgroundTab::scbVerBackScroll()
 {
     m_edtYPos->setValue(m_preview.vertical->value());
-    if (selectedRow() < 0)
+    moveSelected();
+}
+
+void BackgroundTab::moveSelected()
+{
+    const int row = selectedRow();
+    if (row < 0)
         return;
     takeControls();
-    m_core.dataScreens().background().Elements[size_t(selectedRow())] =
-        m_core.dataScreens().workElement;
+    m_core.dataScreens().background().Elements[size_t(row)] = m_core.dataScreens().workElement;
     DrawBackground();
 }

@@ -59,6 +59,8 @@ private:
     // Steps 1 and 2 of Save: both files, or a message and false.
     bool writeScreen();
     void setColour(int code);
+    // After a scroll: the controls into the selected row, which is drawn where it now stands.
+    void moveSelected();
     int selectedRow() const;
     void selectRow(int row);
     void showFontName(const QString& name);
