@@ -30,13 +30,18 @@ QString screenshotFile(const QStringList& arguments,
     return at > 0 && at + 1 < arguments.size() ? arguments.at(at + 1) : QString();
 }
 
+void saveGrab(QWidget& widget, const QString& file)
+{
+    if (!widget.grab().save(file))
+        qWarning("Cannot write the screenshot %s", qPrintable(file));
+}
+
 // "--settings-screenshots FOLDER": the settings tab as set up (settings.png), then with the
 // sensor check running against the board (settings-sensor-check.png), then quits.
 void scheduleSettingsScreenshots(TfrmMain& window, const QString& folder)
 {
     const auto save = [&window, folder](const QString& name) {
-        if (!window.grab().save(folder + QLatin1Char('/') + name))
-            qWarning("Cannot write the screenshot %s", qPrintable(name));
+        saveGrab(window, folder + QLatin1Char('/') + name);
     };
     QTimer::singleShot(800, &window, [&window, save] {
         window.pgMain()->setCurrentWidget(window.settingsTab());
@@ -54,8 +59,7 @@ void scheduleScreenshot(TfrmMain& window, const QString& file)
 {
     // Shortly after the first show, once the link has written its first status texts.
     QTimer::singleShot(800, &window, [&window, file] {
-        if (!window.grab().save(file))
-            qWarning("Cannot write the screenshot %s", qPrintable(file));
+        saveGrab(window, file);
         // exit, not quit: quit would first ask every window to close, and the main window
         // answers that with the close question.
         QApplication::exit(0);
@@ -79,8 +83,7 @@ void scheduleEditorScreenshot(TfrmMain& window, TfrmEditor& editor, const QStrin
         editor.pnl1MouseUp(12, Qt::LeftButton); // yellow
         editor.edtData()->insertPlainText(QStringLiteral("\n오늘도 안전하게!"));
         QTimer::singleShot(300, &editor, [&editor, file] {
-            if (!editor.grab().save(file))
-                qWarning("Cannot write the screenshot %s", qPrintable(file));
+            saveGrab(editor, file);
             QApplication::exit(0);
         });
     });
@@ -132,14 +135,14 @@ int main(int argc, char* argv[])
                 frmMain.close();
         });
         frmMain.show();
-        if (const QString file = screenshotFile(QApplication::arguments()); !file.isEmpty())
+        const QStringList arguments = QApplication::arguments();
+        if (const QString file = screenshotFile(arguments); !file.isEmpty())
             scheduleScreenshot(frmMain, file);
-        const QString settingsFolder =
-            screenshotFile(QApplication::arguments(), QStringLiteral("--settings-screenshots"));
-        if (!settingsFolder.isEmpty())
-            scheduleSettingsScreenshots(frmMain, settingsFolder);
-        if (const QString file =
-                screenshotFile(QApplication::arguments(), QStringLiteral("--screenshot-editor"));
+        if (const QString folder =
+                screenshotFile(arguments, QStringLiteral("--settings-screenshots"));
+            !folder.isEmpty())
+            scheduleSettingsScreenshots(frmMain, folder);
+        if (const QString file = screenshotFile(arguments, QStringLiteral("--screenshot-editor"));
             !file.isEmpty())
             scheduleEditorScreenshot(frmMain, frmEditor, file);
         QApplication::exec();

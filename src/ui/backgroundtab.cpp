@@ -6,6 +6,7 @@
 #include "datascreens/backgroundpicture.h"
 #include "datascreens/datascreenfiles.h"
 #include "ui/imageview.h"
+#include "ui/pagecontrols.h"
 #include "ui/previewgroups.h"
 
 #include <QCheckBox>
@@ -14,7 +15,6 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QGroupBox>
-#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -22,24 +22,9 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 
-namespace {
-
-QLabel* label(const QString& text, QWidget* parent, int x, int y, int w = 80)
-{
-    auto* l = new QLabel(text, parent);
-    l->setGeometry(x, y, w, 24);
-    return l;
-}
-
-template <typename W> W* named(W* widget, const char* name, const QString& accessible = {})
-{
-    widget->setObjectName(QLatin1String(name));
-    if (!accessible.isEmpty())
-        widget->setAccessibleName(accessible);
-    return widget;
-}
-
-} // namespace
+using PageControls::colourButton;
+using PageControls::label;
+using PageControls::named;
 
 BackgroundTab::BackgroundTab(AppCore& core, Dialogs& dialogs, QWidget* parent)
     : QWidget(parent), m_core(core), m_dialogs(dialogs)
@@ -102,38 +87,34 @@ void BackgroundTab::buildControls()
     m_edtYPos->setRange(-9999, 9999);
     m_edtYPos->setGeometry(90, 270, 70, 24);
 
-    connect(colourButton(QStringLiteral("btnBackR"), QColor(255, 0, 0), 10, 305),
+    connect(colourButton(this, QStringLiteral("btnBackR"), QColor(255, 0, 0), 10, 305),
             &QPushButton::clicked, this, &BackgroundTab::btnBackRClick);
-    connect(colourButton(QStringLiteral("btnBackG"), QColor(0, 255, 0), 44, 305),
+    connect(colourButton(this, QStringLiteral("btnBackG"), QColor(0, 255, 0), 44, 305),
             &QPushButton::clicked, this, &BackgroundTab::btnBackGClick);
-    connect(colourButton(QStringLiteral("btnBackY"), QColor(255, 255, 0), 78, 305),
+    connect(colourButton(this, QStringLiteral("btnBackY"), QColor(255, 255, 0), 78, 305),
             &QPushButton::clicked, this, &BackgroundTab::btnBackYClick);
-    // Blue, magenta, cyan and white exist as on the original form; set-up hides them.
-    const QColor extra[] = {Qt::blue, Qt::magenta, Qt::cyan, Qt::white};
-    for (int i = 0; i < 4; ++i)
-        m_hiddenColours.append(
-            colourButton(QStringLiteral("btnBackClr%1").arg(i + 4), extra[i], 112 + 34 * i, 305));
+    m_hiddenColours =
+        PageControls::extraColourButtons(this, QStringLiteral("btnBackClr"), 112, 305);
 
     button(QStringLiteral("등록"), "btnItemIn", 10, 345, 76, &BackgroundTab::btnItemInClick);
     button(QStringLiteral("수정"), "btnModify", 92, 345, 76, &BackgroundTab::btnModifyClick);
     button(QStringLiteral("삭제"), "btnItemDel", 174, 345, 76, &BackgroundTab::btnItemDelClick);
 
-    m_grpBackStrech = named(new QGroupBox(QStringLiteral(" 미리보기 "), this), "grpBackStrech");
-    m_grpBackStrech->move(264, 4);
-    m_imgBackPartStrech =
-        named(new ImageView(m_grpBackStrech), "imgBackPartStrech", QStringLiteral("미리보기"));
-    m_scbHorBack = named(new QScrollBar(Qt::Horizontal, m_grpBackStrech), "scbHorBack",
-                         QStringLiteral("X 좌표"));
-    m_scbVerBack = named(new QScrollBar(Qt::Vertical, m_grpBackStrech), "scbVerBack",
-                         QStringLiteral("Y 좌표"));
-    connect(m_scbHorBack, &QScrollBar::valueChanged, this, &BackgroundTab::scbHorBackScroll);
-    connect(m_scbVerBack, &QScrollBar::valueChanged, this, &BackgroundTab::scbVerBackScroll);
-    m_grpBack = named(new QGroupBox(QStringLiteral("전광판 표출 이미지"), this), "grpBack");
-    m_imgBackPart =
-        named(new ImageView(m_grpBack), "imgBackPart", QStringLiteral("전광판 표출 이미지"));
-    PreviewGroups{m_grpBackStrech, m_imgBackPartStrech, m_scbHorBack,
-                  m_scbVerBack,    m_grpBack,           m_imgBackPart}
-        .place(1266);
+    auto* grpBackStrech = named(new QGroupBox(QStringLiteral(" 미리보기 "), this), "grpBackStrech");
+    grpBackStrech->move(264, 4);
+    auto* imgBackPartStrech =
+        named(new ImageView(grpBackStrech), "imgBackPartStrech", QStringLiteral("미리보기"));
+    auto* scbHorBack = named(new QScrollBar(Qt::Horizontal, grpBackStrech), "scbHorBack",
+                             QStringLiteral("X 좌표"));
+    auto* scbVerBack =
+        named(new QScrollBar(Qt::Vertical, grpBackStrech), "scbVerBack", QStringLiteral("Y 좌표"));
+    connect(scbHorBack, &QScrollBar::valueChanged, this, &BackgroundTab::scbHorBackScroll);
+    connect(scbVerBack, &QScrollBar::valueChanged, this, &BackgroundTab::scbVerBackScroll);
+    auto* grpBack = named(new QGroupBox(QStringLiteral("전광판 표출 이미지"), this), "grpBack");
+    auto* imgBackPart =
+        named(new ImageView(grpBack), "imgBackPart", QStringLiteral("전광판 표출 이미지"));
+    m_preview = {grpBackStrech, imgBackPartStrech, scbHorBack, scbVerBack, grpBack, imgBackPart};
+    m_preview.place(1266);
 
     m_lstElement = named(new QListWidget(this), "lstElement", QStringLiteral("텍스트 목록"));
     m_lstElement->setGeometry(264, 170, 557, 330);
@@ -141,21 +122,6 @@ void BackgroundTab::buildControls()
     // A click on the row already current (after a silent selection) counts as a choice too.
     connect(m_lstElement, &QListWidget::currentRowChanged, this, &BackgroundTab::lstElementClick);
     connect(m_lstElement, &QListWidget::itemClicked, this, &BackgroundTab::lstElementClick);
-}
-
-QPushButton* BackgroundTab::colourButton(const QString& name, const QColor& colour, int x, int y)
-{
-    // A flat button on a panel of its colour.
-    auto* panel = new QWidget(this);
-    panel->setGeometry(x, y, 30, 30);
-    panel->setAutoFillBackground(true);
-    panel->setStyleSheet(QStringLiteral("background-color: %1;").arg(colour.name()));
-    auto* b = new QPushButton(panel);
-    b->setObjectName(name);
-    b->setAccessibleName(name);
-    b->setFlat(true);
-    b->setGeometry(2, 2, 26, 26);
-    return b;
 }
 
 void BackgroundTab::setUp()
@@ -168,13 +134,8 @@ void BackgroundTab::setUp()
             families.prepend(stored);
     m_cboFontName->clear();
     m_cboFontName->addItems(families);
-    PreviewGroups{m_grpBackStrech, m_imgBackPartStrech, m_scbHorBack,
-                  m_scbVerBack,    m_grpBack,           m_imgBackPart}
-        .place(width() > m_grpBackStrech->width() ? width() : 1266);
-    for (QPushButton* hidden : m_hiddenColours) {
-        hidden->hide();
-        hidden->parentWidget()->hide();
-    }
+    m_preview.place(width() > m_preview.scaledGroup->width() ? width() : 1266);
+    PageControls::hideColourButtons(m_hiddenColours);
 }
 
 int BackgroundTab::screen() const
@@ -211,7 +172,7 @@ void BackgroundTab::pageReset()
     if (m_lstElement->count() > 0)
         selectRow(0);
     m_picture.fill(Qt::black);
-    showPicture(m_picture);
+    m_preview.show(m_picture);
 }
 
 void BackgroundTab::takeControls()
@@ -236,17 +197,10 @@ void BackgroundTab::refillList()
     m_lstElement->clearSelection();
 }
 
-void BackgroundTab::showPicture(const QImage& picture)
-{
-    m_imgBackPart->setImage(picture);
-    m_imgBackPartStrech->setImage(
-        picture.scaled(ScaledWidth, ScaledHeight, Qt::IgnoreAspectRatio, Qt::FastTransformation));
-}
-
 void BackgroundTab::DrawBackground()
 {
     m_picture = BackgroundPicture::render(m_core.dataScreens().background(), m_core.paths().Data);
-    showPicture(m_picture);
+    m_preview.show(m_picture);
 }
 
 void BackgroundTab::cboItemClick()
@@ -344,9 +298,9 @@ void BackgroundTab::lstElementClick()
     m_edtText->setText(work.Text);
     m_edtXPos->setValue(work.X);
     m_edtYPos->setValue(work.Y);
-    const QSignalBlocker h(m_scbHorBack), v(m_scbVerBack);
-    m_scbHorBack->setValue(work.X);
-    m_scbVerBack->setValue(work.Y);
+    const QSignalBlocker h(m_preview.horizontal), v(m_preview.vertical);
+    m_preview.horizontal->setValue(work.X);
+    m_preview.vertical->setValue(work.Y);
 }
 
 void BackgroundTab::btnItemInClick()
@@ -418,22 +372,22 @@ void BackgroundTab::btnBackYClick()
 
 void BackgroundTab::scbHorBackScroll()
 {
-    m_edtXPos->setValue(m_scbHorBack->value());
-    if (selectedRow() < 0)
-        return;
-    takeControls();
-    m_core.dataScreens().background().Elements[size_t(selectedRow())] =
-        m_core.dataScreens().workElement;
-    DrawBackground();
+    m_edtXPos->setValue(m_preview.horizontal->value());
+    moveSelected();
 }
 
 void BackgroundTab::scbVerBackScroll()
 {
-    m_edtYPos->setValue(m_scbVerBack->value());
-    if (selectedRow() < 0)
+    m_edtYPos->setValue(m_preview.vertical->value());
+    moveSelected();
+}
+
+void BackgroundTab::moveSelected()
+{
+    const int row = selectedRow();
+    if (row < 0)
         return;
     takeControls();
-    m_core.dataScreens().background().Elements[size_t(selectedRow())] =
-        m_core.dataScreens().workElement;
+    m_core.dataScreens().background().Elements[size_t(row)] = m_core.dataScreens().workElement;
     DrawBackground();
 }

@@ -1,18 +1,17 @@
 #pragma once
 
+#include "ui/previewgroups.h"
+
 #include <QImage>
 #include <QWidget>
 
 class AppCore;
 class Dialogs;
-class ImageView;
 class QCheckBox;
 class QComboBox;
-class QGroupBox;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
-class QScrollBar;
 class QSpinBox;
 
 // Tab 2, "데이타 배경 편집": the background screen editor of the nine data screens. It edits the
@@ -23,9 +22,6 @@ class BackgroundTab : public QWidget
 {
     Q_OBJECT
 public:
-    static constexpr int ScaledWidth = 512; // the enlarged preview, twice the board
-    static constexpr int ScaledHeight = 96;
-
     BackgroundTab(AppCore& core, Dialogs& dialogs, QWidget* parent = nullptr);
 
     AppCore& core() const { return m_core; }
@@ -57,14 +53,14 @@ public:
 
 private:
     void buildControls();
-    QPushButton* colourButton(const QString& name, const QColor& colour, int x, int y);
     void takeControls();
     void refillList();
     void DrawBackground();
-    void showPicture(const QImage& picture);
     // Steps 1 and 2 of Save: both files, or a message and false.
     bool writeScreen();
     void setColour(int code);
+    // After a scroll: the controls into the selected row, which is drawn where it now stands.
+    void moveSelected();
     int selectedRow() const;
     void selectRow(int row);
     void showFontName(const QString& name);
@@ -88,10 +84,6 @@ private:
     QSpinBox* m_edtYPos = nullptr;
     QList<QPushButton*> m_hiddenColours;
     QListWidget* m_lstElement = nullptr;
-    QGroupBox* m_grpBack = nullptr;
-    QGroupBox* m_grpBackStrech = nullptr;
-    ImageView* m_imgBackPart = nullptr;
-    ImageView* m_imgBackPartStrech = nullptr;
-    QScrollBar* m_scbHorBack = nullptr;
-    QScrollBar* m_scbVerBack = nullptr;
+    // grpBackStrech with imgBackPartStrech, scbHorBack and scbVerBack; grpBack with imgBackPart.
+    PreviewGroups m_preview{};
 };

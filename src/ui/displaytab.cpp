@@ -4,12 +4,12 @@
 #include "core/dialogs.h"
 #include "datascreens/datascreenfiles.h"
 #include "ui/imageview.h"
+#include "ui/pagecontrols.h"
 #include "ui/previewgroups.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
-#include <QLabel>
 #include <QListWidget>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -19,24 +19,9 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 
-namespace {
-
-QLabel* label(const QString& text, QWidget* parent, int x, int y, int w = 90)
-{
-    auto* l = new QLabel(text, parent);
-    l->setGeometry(x, y, w, 24);
-    return l;
-}
-
-template <typename W> W* named(W* widget, const char* name, const QString& accessible = {})
-{
-    widget->setObjectName(QLatin1String(name));
-    if (!accessible.isEmpty())
-        widget->setAccessibleName(accessible);
-    return widget;
-}
-
-} // namespace
+using PageControls::colourButton;
+using PageControls::label;
+using PageControls::named;
 
 const QStringList& DisplayTab::rowLabels()
 {
@@ -62,7 +47,7 @@ DisplayTab::DisplayTab(AppCore& core, Dialogs& dialogs, QWidget* parent)
 
 void DisplayTab::buildControls()
 {
-    label(QStringLiteral("화면 선택 :"), this, 10, 10);
+    label(QStringLiteral("화면 선택 :"), this, 10, 10, 90);
     m_cboItemDispStr = named(new QComboBox(this), "cboItemDispStr", QStringLiteral("화면 선택"));
     m_cboItemDispStr->addItems(DataScreenFiles::ScreenLabels());
     m_cboItemDispStr->setGeometry(100, 10, 150, 24);
@@ -105,16 +90,14 @@ void DisplayTab::buildControls()
     m_cboFontType = named(new QComboBox(this), "cboFontType", QStringLiteral("Font 번호"));
     m_cboFontType->setGeometry(left + 160, top, 100, 24);
     connect(m_cboFontType, &QComboBox::activated, this, &DisplayTab::cboFontTypeClick);
-    connect(colourButton(QStringLiteral("btnDispR"), QColor(255, 0, 0), left + 280, top),
+    connect(colourButton(this, QStringLiteral("btnDispR"), QColor(255, 0, 0), left + 280, top),
             &QPushButton::clicked, this, &DisplayTab::btnDispRClick);
-    connect(colourButton(QStringLiteral("btnDispG"), QColor(0, 255, 0), left + 314, top),
+    connect(colourButton(this, QStringLiteral("btnDispG"), QColor(0, 255, 0), left + 314, top),
             &QPushButton::clicked, this, &DisplayTab::btnDispGClick);
-    connect(colourButton(QStringLiteral("btnDispY"), QColor(255, 255, 0), left + 348, top),
+    connect(colourButton(this, QStringLiteral("btnDispY"), QColor(255, 255, 0), left + 348, top),
             &QPushButton::clicked, this, &DisplayTab::btnDispYClick);
-    const QColor extra[] = {Qt::blue, Qt::magenta, Qt::cyan, Qt::white};
-    for (int i = 0; i < 4; ++i)
-        m_hiddenColours.append(colourButton(QStringLiteral("btnDispClr%1").arg(i + 4), extra[i],
-                                            left + 382 + 34 * i, top));
+    m_hiddenColours =
+        PageControls::extraColourButtons(this, QStringLiteral("btnDispClr"), left + 382, top);
 
     const auto spin = [this](const char* name, const QString& caption, int x, int y, int min,
                              int max) {
@@ -132,21 +115,20 @@ void DisplayTab::buildControls()
     button(QStringLiteral("수정"), "btnDispModify", left + 350, top + 70, 80,
            &DisplayTab::btnDispModifyClick);
 
-    m_grpDispStrech = named(new QGroupBox(QStringLiteral(" 미리보기 "), this), "grpDispStrech");
-    m_grpDispStrech->move(264, 120);
-    m_imgDispStrech =
-        named(new ImageView(m_grpDispStrech), "imgDispStrech", QStringLiteral("미리보기"));
-    m_scbHorDisp = named(new QScrollBar(Qt::Horizontal, m_grpDispStrech), "scbHorDisp",
-                         QStringLiteral("X 좌표"));
-    m_scbVerDisp = named(new QScrollBar(Qt::Vertical, m_grpDispStrech), "scbVerDisp",
-                         QStringLiteral("Y 좌표"));
-    connect(m_scbHorDisp, &QScrollBar::valueChanged, this, &DisplayTab::scbHorDispScroll);
-    connect(m_scbVerDisp, &QScrollBar::valueChanged, this, &DisplayTab::scbVerDispScroll);
-    m_grpDisp = named(new QGroupBox(QStringLiteral(" 전광판 표출 이미지 "), this), "grpDisp");
-    m_imgDisp = named(new ImageView(m_grpDisp), "imgDisp", QStringLiteral("전광판 표출 이미지"));
-    PreviewGroups{m_grpDispStrech, m_imgDispStrech, m_scbHorDisp,
-                  m_scbVerDisp,    m_grpDisp,       m_imgDisp}
-        .place(1266);
+    auto* grpDispStrech = named(new QGroupBox(QStringLiteral(" 미리보기 "), this), "grpDispStrech");
+    grpDispStrech->move(264, 120);
+    auto* imgDispStrech =
+        named(new ImageView(grpDispStrech), "imgDispStrech", QStringLiteral("미리보기"));
+    auto* scbHorDisp = named(new QScrollBar(Qt::Horizontal, grpDispStrech), "scbHorDisp",
+                             QStringLiteral("X 좌표"));
+    auto* scbVerDisp =
+        named(new QScrollBar(Qt::Vertical, grpDispStrech), "scbVerDisp", QStringLiteral("Y 좌표"));
+    connect(scbHorDisp, &QScrollBar::valueChanged, this, &DisplayTab::scbHorDispScroll);
+    connect(scbVerDisp, &QScrollBar::valueChanged, this, &DisplayTab::scbVerDispScroll);
+    auto* grpDisp = named(new QGroupBox(QStringLiteral(" 전광판 표출 이미지 "), this), "grpDisp");
+    auto* imgDisp = named(new ImageView(grpDisp), "imgDisp", QStringLiteral("전광판 표출 이미지"));
+    m_preview = {grpDispStrech, imgDispStrech, scbHorDisp, scbVerDisp, grpDisp, imgDisp};
+    m_preview.place(1266);
 
     auto* grpFont = named(new QGroupBox(QStringLiteral(" 폰트 이미지 "), this), "grpFont");
     grpFont->setGeometry(264, 280, FontViewWidth + 28, FontViewHeight + 40);
@@ -158,34 +140,15 @@ void DisplayTab::buildControls()
     m_mmLog->setGeometry(10, 400, 240, 100);
 }
 
-QPushButton* DisplayTab::colourButton(const QString& name, const QColor& colour, int x, int y)
-{
-    auto* panel = new QWidget(this);
-    panel->setGeometry(x, y, 30, 30);
-    panel->setAutoFillBackground(true);
-    panel->setStyleSheet(QStringLiteral("background-color: %1;").arg(colour.name()));
-    auto* b = new QPushButton(panel);
-    b->setObjectName(name);
-    b->setAccessibleName(name);
-    b->setFlat(true);
-    b->setGeometry(2, 2, 26, 26);
-    return b;
-}
-
 void DisplayTab::setUp()
 {
     m_cboItemDispStr->setCurrentIndex(0);
     m_cboFontType->clear();
     for (int slot = 1; slot <= 5; ++slot)
         m_cboFontType->addItem(QStringLiteral("Font #%1").arg(slot));
-    PreviewGroups{m_grpDispStrech, m_imgDispStrech, m_scbHorDisp,
-                  m_scbVerDisp,    m_grpDisp,       m_imgDisp}
-        .place(width() > m_grpDispStrech->width() ? width() : 1266);
+    m_preview.place(width() > m_preview.scaledGroup->width() ? width() : 1266);
     m_mmLog->hide();
-    for (QPushButton* hidden : m_hiddenColours) {
-        hidden->hide();
-        hidden->parentWidget()->hide();
-    }
+    PageControls::hideColourButtons(m_hiddenColours);
 }
 
 int DisplayTab::screen() const
@@ -215,8 +178,7 @@ void DisplayTab::pageReset()
         m_lstElemDisp->clear();
     }
     m_picture.fill(Qt::black);
-    m_imgDisp->setImage(m_picture);
-    m_imgDispStrech->setImage(m_picture.scaled(ScaledWidth, ScaledHeight));
+    m_preview.show(m_picture);
 }
 
 void DisplayTab::fillList()
@@ -237,9 +199,7 @@ int DisplayTab::labelCell() const
 void DisplayTab::render()
 {
     m_core.RenderDataScreen(screen(), m_picture);
-    m_imgDisp->setImage(m_picture);
-    m_imgDispStrech->setImage(
-        m_picture.scaled(ScaledWidth, ScaledHeight, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+    m_preview.show(m_picture);
 }
 
 void DisplayTab::showFont()
@@ -318,9 +278,9 @@ void DisplayTab::lstElemDispClick()
     m_edtDispXPos->setValue(work.X);
     m_edtDispYPos->setValue(work.Y);
     {
-        const QSignalBlocker h(m_scbHorDisp), v(m_scbVerDisp);
-        m_scbHorDisp->setValue(work.X);
-        m_scbVerDisp->setValue(work.Y);
+        const QSignalBlocker h(m_preview.horizontal), v(m_preview.vertical);
+        m_preview.horizontal->setValue(work.X);
+        m_preview.vertical->setValue(work.Y);
     }
     m_edtTotalLen->setValue(work.TotalLen);
     m_edtDotLen->setValue(work.DotLen);
@@ -367,14 +327,14 @@ void DisplayTab::btnDispYClick()
 
 void DisplayTab::scbHorDispScroll()
 {
-    m_edtDispXPos->setValue(m_scbHorDisp->value());
+    m_edtDispXPos->setValue(m_preview.horizontal->value());
     takeControls();
     store();
 }
 
 void DisplayTab::scbVerDispScroll()
 {
-    m_edtDispYPos->setValue(m_scbVerDisp->value());
+    m_edtDispYPos->setValue(m_preview.vertical->value());
     takeControls();
     store();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/previewgroups.h"
+
 #include <QImage>
 #include <QStringList>
 #include <QWidget>
@@ -9,12 +11,10 @@ class Dialogs;
 class ImageView;
 class QCheckBox;
 class QComboBox;
-class QGroupBox;
 class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
-class QScrollBar;
 class QSpinBox;
 
 // Tab 3, "데이터 표출 편집": the display-field editor of the nine data screens. It edits the
@@ -25,8 +25,6 @@ class DisplayTab : public QWidget
 {
     Q_OBJECT
 public:
-    static constexpr int ScaledWidth = 512;
-    static constexpr int ScaledHeight = 96;
     static constexpr int FontViewWidth = 600;
     static constexpr int FontViewHeight = 64;
 
@@ -60,7 +58,6 @@ public:
 
 private:
     void buildControls();
-    QPushButton* colourButton(const QString& name, const QColor& colour, int x, int y);
     void fillList();
     // The memory cell of the selected row's label; −1 with no row selected.
     int labelCell() const;
@@ -88,12 +85,8 @@ private:
     QSpinBox* m_edtDispYPos = nullptr;
     QSpinBox* m_edtTotalLen = nullptr;
     QSpinBox* m_edtDotLen = nullptr;
-    QGroupBox* m_grpDisp = nullptr;
-    QGroupBox* m_grpDispStrech = nullptr;
-    ImageView* m_imgDisp = nullptr;
-    ImageView* m_imgDispStrech = nullptr;
-    QScrollBar* m_scbHorDisp = nullptr;
-    QScrollBar* m_scbVerDisp = nullptr;
+    // grpDispStrech with imgDispStrech, scbHorDisp and scbVerDisp; grpDisp with imgDisp.
+    PreviewGroups m_preview{};
     ImageView* m_imgFont = nullptr;
     QList<QRadioButton*> m_kindButtons;
     QPlainTextEdit* m_mmLog = nullptr;

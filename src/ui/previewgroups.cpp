@@ -33,3 +33,10 @@ void PreviewGroups::place(int pageWidth) const
     else
         boardGroup->move(s.x() + s.width() + 6, s.y());
 }
+
+void PreviewGroups::show(const QImage& picture) const
+{
+    board->setImage(picture);
+    scaled->setImage(
+        picture.scaled(ScaledW, ScaledH, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+}

@@ -2,6 +2,7 @@
 
 class ImageView;
 class QGroupBox;
+class QImage;
 class QScrollBar;
 class QWidget;
 
@@ -20,4 +21,6 @@ struct PreviewGroups
     ImageView* board;
 
     void place(int pageWidth) const;
+    // A board picture in both views, enlarged without smoothing in the preview.
+    void show(const QImage& picture) const;
 };

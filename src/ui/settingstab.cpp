@@ -210,10 +210,8 @@ void SettingsTab::showLinkAndBrightness()
     }
 
     const BrightForm bright = m_settings.brightForm();
-    const QStringList modeNames{QStringLiteral("rbtBrightOff"), QStringLiteral("rbtBrightOn"),
-                                QStringLiteral("rbtBrightTable")};
     for (int mode = 0; mode < 3; ++mode) {
-        auto* radio = findChild<QRadioButton*>(modeNames[mode]);
+        QRadioButton* radio = m_brightModes[size_t(mode)];
         // Exclusive buttons cannot all be unchecked one by one.
         radio->setAutoExclusive(false);
         radio->setChecked(bright.mode == mode);
@@ -303,10 +301,8 @@ LinkForm SettingsTab::linkForm() const
 BrightForm SettingsTab::brightForm() const
 {
     BrightForm form;
-    const QStringList modeNames{QStringLiteral("rbtBrightOff"), QStringLiteral("rbtBrightOn"),
-                                QStringLiteral("rbtBrightTable")};
     for (int mode = 2; mode >= 0; --mode)
-        if (findChild<QRadioButton*>(modeNames[mode])->isChecked())
+        if (m_brightModes[size_t(mode)]->isChecked())
             form.mode = mode;
     for (int n = 1; n <= 5; ++n)
         form.rows[size_t(n - 1)] = {

@@ -15,6 +15,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QRadioButton;
 class QStackedWidget;
 class QTabWidget;
 
@@ -101,6 +102,7 @@ private:
     QLineEdit* m_edtLedIP = nullptr;
     QLineEdit* m_edtLedPort = nullptr;
     QLineEdit* m_edtServerPort = nullptr;
+    std::array<QRadioButton*, 3> m_brightModes{}; // rbtBrightOff, rbtBrightOn, rbtBrightTable
     QTabWidget* m_counterPages = nullptr;
     QTabWidget* m_sensorPages = nullptr;
     QTabWidget* m_fontPages = nullptr;

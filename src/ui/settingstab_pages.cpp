@@ -109,6 +109,7 @@ QWidget* SettingsTab::buildBrightGroup()
         auto* radio = new QRadioButton(modeTexts[mode], group);
         radio->setObjectName(modeNames[mode]);
         modes->addWidget(radio);
+        m_brightModes[size_t(mode)] = radio;
     }
     layout->addLayout(modes);
 

@@ -1,0 +1,31 @@
+# sorvak_include_libraries(<source> <libs-var> <missing-var>)
+# The library targets a source's quoted includes come from: "core/inifile.h" → sorvak_core,
+# a header of tools/board → sorvak_board_core; a header beside the source needs none. Includes
+# whose library is not built (yet) go to <missing-var>, so a program for a part not built yet
+# can wait without breaking the build.
+function(sorvak_include_libraries source libs_var missing_var)
+  get_filename_component(dir ${source} DIRECTORY)
+  file(STRINGS ${source} include_lines REGEX "^#include \"")
+  set(libs "")
+  set(missing "")
+  foreach(line ${include_lines})
+    string(REGEX REPLACE "^#include \"([^\"]+)\".*" "\\1" header "${line}")
+    if(EXISTS ${dir}/${header})
+      continue() # a helper beside the source
+    endif()
+    set(lib "")
+    if(header MATCHES "^([a-z]+)/" AND EXISTS ${PROJECT_SOURCE_DIR}/src/${header})
+      set(lib sorvak_${CMAKE_MATCH_1})
+    elseif(EXISTS ${PROJECT_SOURCE_DIR}/tools/board/${header})
+      set(lib sorvak_board_core)
+    endif()
+    if(lib STREQUAL "" OR NOT TARGET ${lib})
+      list(APPEND missing ${header})
+    else()
+      list(APPEND libs ${lib})
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES libs)
+  set(${libs_var} ${libs} PARENT_SCOPE)
+  set(${missing_var} ${missing} PARENT_SCOPE)
+endfunction()
