@@ -4,6 +4,7 @@
 // to the virtual board, its queues run to the end, and the two pictures of a screen compared.
 #include "core/boardconfig.h"
 #include "protocol/commcore.h"
+#include "protocol/picturefile.h"
 #include "virtualboard.h"
 
 #include <QDateTime>
@@ -12,6 +13,28 @@
 #include <utility>
 
 namespace DataBench {
+
+// Writes the 8 × 8 test font of fixtureFolder as "digits.bmp" in fontFolder, without the rows
+// and columns that must be ignored (a board picture is whole blocks of 8 pixels). Only exact
+// white is a glyph pixel in the preview, while the board lights whatever the picture encoder
+// sends it as yellow, so the fixture's near-white pixel becomes black: the two agree for every
+// digit the clock can show. Empty on success, else what failed.
+inline QString writeDigitFont(const QString& fixtureFolder, const QString& fontFolder)
+{
+    const PictureFile::Loaded font =
+        PictureFile::load(fixtureFolder + QStringLiteral("/font8x8.bmp"));
+    if (!font.ok())
+        return font.error;
+    QImage sheet = font.image.copy(0, 0, 128, 8).convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < sheet.height(); ++y)
+        for (int x = 0; x < sheet.width(); ++x)
+            if (sheet.pixel(x, y) != qRgb(255, 255, 255))
+                sheet.setPixel(x, y, qRgb(0, 0, 0));
+    QString error;
+    if (!PictureFile::save(sheet, fontFolder + QStringLiteral("/digits.bmp"), 24, &error))
+        return error.isEmpty() ? QStringLiteral("cannot save the font") : error;
+    return {};
+}
 
 // config.ini's record for the TCP client link to a board on port: digit font slot 1 is the
 // 8 × 8 sheet "digits.bmp" with a gap of 7, counter 1 starts on 15 March 2017 and sensor 1 is

@@ -50,11 +50,10 @@ struct Bench
         if (!home.isValid() || !listener.start())
             return fail("listener");
         const WorkspacePaths paths = MakeWorkspace(home.path());
-        const PictureFile::Loaded font = PictureFile::load(DATASCREEN_FIXTURES "/font8x8.bmp");
+        if (const QString why = DataBench::writeDigitFont(DATASCREEN_FIXTURES, paths.Font);
+            !why.isEmpty())
+            return fail("font " + why);
         QString error;
-        if (!font.ok() || !PictureFile::save(font.image.copy(0, 0, 128, 8),
-                                             QDir(paths.Font).filePath("digits.bmp"), 24, &error))
-            return fail("font " + error);
         if (!QFile::copy(DATASCREEN_FIXTURES "/background.bmp",
                          QDir(paths.Data).filePath("frame.bmp")))
             return fail("background image");

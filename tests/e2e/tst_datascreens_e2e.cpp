@@ -45,20 +45,10 @@ struct Bench
             return fail("listener");
         const WorkspacePaths paths = MakeWorkspace(home.path());
 
-        // The 8 × 8 test font without the rows and columns that must be ignored: a board
-        // picture is whole blocks of 8 pixels. Only exact white is a glyph pixel in the
-        // preview, while the board lights whatever the picture encoder sends it as yellow, so
-        // the fixture's near-white pixel becomes black here: the two agree for every digit.
-        const PictureFile::Loaded font = PictureFile::load(DATASCREEN_FIXTURES "/font8x8.bmp");
-        QImage sheet = font.image.copy(0, 0, 128, 8).convertToFormat(QImage::Format_RGB32);
-        for (int y = 0; y < sheet.height(); ++y)
-            for (int x = 0; x < sheet.width(); ++x)
-                if (sheet.pixel(x, y) != qRgb(255, 255, 255))
-                    sheet.setPixel(x, y, qRgb(0, 0, 0));
+        if (const QString why = DataBench::writeDigitFont(DATASCREEN_FIXTURES, paths.Font);
+            !why.isEmpty())
+            return fail("font " + why);
         QString error;
-        if (!font.ok() ||
-            !PictureFile::save(sheet, QDir(paths.Font).filePath("digits.bmp"), 24, &error))
-            return fail("font " + error);
         if (!QFile::copy(DATASCREEN_FIXTURES "/background.bmp",
                          DataScreenFiles::renderedBackgroundPath(paths.Item, 0)))
             return fail("background");
