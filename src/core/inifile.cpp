@@ -34,6 +34,19 @@ QString unquoted(const QString& value)
     return value;
 }
 
+// The reader trims blanks around a value and drops one pair of quotes, so a value that starts or
+// ends with a blank or a quote is written inside double quotes: it then reads back unchanged,
+// here and in the Windows profile functions, which keep a double-quoted value's inside.
+QString storedForm(const QString& value)
+{
+    if (value.isEmpty())
+        return value;
+    const auto atEdge = [](QChar c) { return c.isSpace() || c == u'"' || c == u'\''; };
+    if (!atEdge(value.front()) && !atEdge(value.back()))
+        return value;
+    return QLatin1Char('"') + value + QLatin1Char('"');
+}
+
 } // namespace
 
 IniFile IniFile::fromBytes(QByteArrayView bytes)
@@ -255,7 +268,7 @@ double IniFile::readFloat(QStringView section, QStringView key, double defaultVa
 void IniFile::writeString(QStringView section, QStringView key, const QString& value)
 {
     const qsizetype sectionLine = findOrAppendSection(section);
-    const QString text = oneLine(value).trimmed();
+    const QString text = oneLine(value);
     const qsizetype keyLine = findKey(sectionLine, key);
     if (keyLine >= 0) {
         // Keep the key's own spelling; only the value changes. A value written back unchanged
@@ -264,14 +277,14 @@ void IniFile::writeString(QStringView section, QStringView key, const QString& v
         if (line.value == text)
             return;
         line.value = text;
-        line.raw = Cp949::encode(QString(line.key + QLatin1Char('=') + text));
+        line.raw = Cp949::encode(QString(line.key + QLatin1Char('=') + storedForm(text)));
         return;
     }
     Line line;
     line.kind = Line::Key;
     line.key = key.trimmed().toString();
     line.value = text;
-    line.raw = Cp949::encode(QString(line.key + QLatin1Char('=') + text));
+    line.raw = Cp949::encode(QString(line.key + QLatin1Char('=') + storedForm(text)));
     // After the section's last key, ahead of the blank lines and comments that trail it.
     qsizetype at = sectionLine + 1;
     const qsizetype end = sectionEnd(sectionLine);

@@ -14,6 +14,8 @@
 //   stand when the document is written back; a new key goes to the end of its section, a new
 //   section to the end of the document, in the order written, without a blank line before it;
 // - a value written back unchanged keeps its bytes (bytes that are not CP949, its quotes);
+// - a value written reads back unchanged: one that starts or ends with a blank or a quote is
+//   written inside double quotes (a line break in it becomes a blank);
 // - LF and CRLF are read, CRLF is written; the bytes are CP949.
 class IniFile
 {

@@ -30,6 +30,8 @@ private slots:
     void quotedValuesLoseOnePairOfQuotes_data();
     void quotedValuesLoseOnePairOfQuotes();
     void valuesWrittenBackUnchangedKeepTheirBytes();
+    void writtenValuesReadBackUnchanged_data();
+    void writtenValuesReadBackUnchanged();
     void readsRegularFilesOnly();
 };
 
@@ -285,6 +287,40 @@ void TestIniFile::valuesWrittenBackUnchangedKeepTheirBytes()
     ini.writeString(u"S", u"IP", QStringLiteral("10.0.0.8"));
     QCOMPARE(ini.readString(u"S", u"IP"), QStringLiteral("10.0.0.8"));
     QVERIFY(ini.toBytes().contains("\r\nIP=10.0.0.8\r\n"));
+}
+
+void TestIniFile::writtenValuesReadBackUnchanged_data()
+{
+    // A value that starts or ends with a blank or a quote is written inside double quotes, which
+    // the reader drops again; any other value is written bare, as the Windows program does.
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QByteArray>("line");
+    QTest::newRow("plain") << QStringLiteral("a b") << QByteArray("K=a b");
+    QTest::newRow("inner quote") << QStringLiteral("a\"b") << QByteArray("K=a\"b");
+    QTest::newRow("empty") << QString() << QByteArray("K=");
+    QTest::newRow("leading blank") << QStringLiteral(" 12") << QByteArray("K=\" 12\"");
+    QTest::newRow("trailing blank") << QStringLiteral("12 ") << QByteArray("K=\"12 \"");
+    QTest::newRow("blanks only") << QStringLiteral("   ") << QByteArray("K=\"   \"");
+    QTest::newRow("tab") << QStringLiteral("\t1") << QByteArray("K=\"\t1\"");
+    QTest::newRow("single quotes") << QStringLiteral("'ㅇㅇ'") << Cp949::encode(u"K=\"'ㅇㅇ'\"");
+    QTest::newRow("double quotes") << QStringLiteral("\"x\"") << QByteArray("K=\"\"x\"\"");
+    QTest::newRow("lone quote") << QStringLiteral("\"") << QByteArray("K=\"\"\"");
+    QTest::newRow("quote at end") << QStringLiteral("x'") << QByteArray("K=\"x'\"");
+}
+
+void TestIniFile::writtenValuesReadBackUnchanged()
+{
+    QFETCH(QString, value);
+    QFETCH(QByteArray, line);
+    IniFile ini = IniFile::fromBytes("[S]\r\nK=12\r\n");
+    ini.writeString(u"S", u"K", value);
+    QCOMPARE(ini.readString(u"S", u"K"), value);
+    QCOMPARE(ini.toBytes(), "[S]\r\n" + line + "\r\n");
+    QCOMPARE(IniFile::fromBytes(ini.toBytes()).readString(u"S", u"K"), value);
+    // Written once more, unchanged, it keeps its bytes.
+    IniFile again = IniFile::fromBytes(ini.toBytes());
+    again.writeString(u"S", u"K", value);
+    QCOMPARE(again.toBytes(), ini.toBytes());
 }
 
 void TestIniFile::readsRegularFilesOnly()
