@@ -100,14 +100,11 @@ QByteArray FieldText(int memAddr, int dotLen, const LiveValues& v)
     case 41:
     case 61:
     case 81:
-        if (dotLen != 0 && dotLen != 1)
-            return {};
+        // The placeholder of a value not read yet does not depend on the decimals.
         return v.curTemp < v.tempDisplayMin ? QByteArray("12.3") : sensorText(v.curTemp, dotLen);
     case 42:
     case 62:
     case 82:
-        if (dotLen != 0 && dotLen != 1)
-            return {};
         return v.curHum < 0 ? QByteArray("55") : sensorText(v.curHum, dotLen);
     default:
         return {};

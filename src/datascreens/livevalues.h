@@ -28,6 +28,7 @@ struct LiveValues
 };
 
 // The text a live field shows for board memory cell memAddr: digits, ":", ".", "-", "a", "p"
-// and spaces. Empty when the cell has no text, dotLen is neither 0 nor 1 where the cell needs
-// it, or the value is not a finite number in the range of a 32-bit integer.
+// and spaces. Empty when the cell has no text, dotLen is neither 0 nor 1 where the cell's value
+// needs it (the placeholders "12.3" and "55" of values not read yet do not), or the value is
+// not a finite number in the range of a 32-bit integer.
 QByteArray FieldText(int memAddr, int dotLen, const LiveValues& values);

@@ -37,9 +37,11 @@ std::optional<QByteArray> fnTxMemoryInfo(const BoardConfig& config, int number)
         payload += QByteArray(CounterPadding, ' ');
         return payload;
     }
-    if (number >= 7 && number <= 9) {
-        const SensorSetting& s = config.Sensor[0]; // the only sensor the program keeps
-        payload += char(BoardMemoryMap::sensorBase(number - 6) + 2);
+    // Sensor s = number − 6; the program keeps sensor 1 only, so "w,8" and "w,9" would write
+    // its settings into the blocks of sensors 2 and 3: refused like any other number.
+    if (number == 7) {
+        const SensorSetting& s = config.Sensor[0];
+        payload += char(BoardMemoryMap::sensorBase(1) + 2);
         payload += char(BoardMemoryMap::SensorSettings);
         for (const float value :
              {float(s.GetMode), float(s.OnDo_Min), float(s.OnDO_Max), float(s.OnDo_Use),

@@ -13,7 +13,7 @@
 QByteArray EncodeMemoryRead(int firstCell, QStringView label);
 
 // "w" by the entry's number: 1 to 3 counter k (first cell 1, 11, 21; start year, month, day and
-// target as singles; 12 spaces; 30 bytes); 7 to 9 sensor number − 6 (first cell 43, 63, 83;
-// the eleven settings of the one sensor the program keeps; 46 bytes). Nothing for any other
-// number: the caller logs "fnTxMemoryInfo : ERROR" and drops the entry.
+// target as singles; 12 spaces; 30 bytes); 7 sensor 1 (first cell 43; its eleven settings;
+// 46 bytes). Nothing for any other number, 8 and 9 included (sensors 2 and 3, which the
+// program does not keep): the caller logs "fnTxMemoryInfo : ERROR" and drops the entry.
 std::optional<QByteArray> fnTxMemoryInfo(const BoardConfig& config, int number);

@@ -93,6 +93,8 @@ private slots:
     void readAnswerLayout();
     void writeThenReadRoundTrip();
     void countersFollowTheBoardClock();
+    void twelveHourCellFollowsTheDrawingRule_data();
+    void twelveHourCellFollowsTheDrawingRule();
     void decodesPicturePlanesAndWritesPng();
     void refusesMalformedPictureAndClearKeepsData();
     void storesClockAndBrightness();
@@ -410,6 +412,26 @@ void TestVirtualBoard::countersFollowTheBoardClock()
     QVERIFY(singleAt(answer, 17) >= 5.0f && singleAt(answer, 17) <= 6.0f);
     QCOMPARE(singleAt(answer, 25), 2.0f);
     QCOMPARE(singleAt(answer, 33), 1.0f);
+}
+
+void TestVirtualBoard::twelveHourCellFollowsTheDrawingRule_data()
+{
+    QTest::addColumn<QTime>("time");
+    QTest::addColumn<float>("hour");
+    QTest::newRow("midnight") << QTime(0, 30) << 0.0f;
+    QTest::newRow("morning") << QTime(9, 0) << 9.0f;
+    QTest::newRow("noon") << QTime(12, 0) << 12.0f;
+    QTest::newRow("afternoon") << QTime(13, 5) << 1.0f;
+    QTest::newRow("night") << QTime(23, 59) << 11.0f;
+}
+
+void TestVirtualBoard::twelveHourCellFollowsTheDrawingRule()
+{
+    // Cell 38 is the hour less 12 when above 12, what the program's preview draws for it.
+    QFETCH(QTime, time);
+    QFETCH(float, hour);
+    const BoardMemory memory;
+    QCOMPARE(memory.read(38, 1, QDateTime(QDate(2026, 12, 13), time)), QList<float>{hour});
 }
 
 void TestVirtualBoard::decodesPicturePlanesAndWritesPng()

@@ -167,6 +167,14 @@ void TestDataScreenRenderer::fieldText_data()
     QTest::newRow("temp huge") << 41 << 0 << t9 << 1e20 << nr << qint64(-1) << QByteArray();
     QTest::newRow("temp nan") << 41 << 1 << t9 << qQNaN() << nr << qint64(-1) << QByteArray();
     QTest::newRow("hum unread") << 42 << 0 << t9 << nr << nr << qint64(-1) << QByteArray("55");
+    // The placeholders of values not read yet stand for any number of decimals.
+    QTest::newRow("temp unread dot 2")
+        << 41 << 2 << t9 << nr << nr << qint64(-1) << QByteArray("12.3");
+    QTest::newRow("temp below min dot -1")
+        << 81 << -1 << t9 << -10.5 << nr << qint64(-1) << QByteArray("12.3");
+    QTest::newRow("hum unread dot 3")
+        << 62 << 3 << t9 << nr << nr << qint64(-1) << QByteArray("55");
+    QTest::newRow("hum read dot 2") << 42 << 2 << t9 << nr << 55.7 << qint64(-1) << QByteArray();
     QTest::newRow("hum") << 62 << 1 << t9 << nr << 55.7 << qint64(-1) << QByteArray(" 55.7");
     QTest::newRow("hum int") << 82 << 0 << t9 << nr << 55.7 << qint64(-1) << QByteArray("55");
     QTest::newRow("none") << 0 << 0 << t9 << nr << nr << qint64(-1) << QByteArray();

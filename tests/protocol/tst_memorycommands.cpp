@@ -23,6 +23,7 @@ private slots:
     void bulkButtons_data();
     void bulkButtons();
     void memoryViewer();
+    void memoryViewerHoldsOneRequest();
 };
 
 namespace {
@@ -80,8 +81,6 @@ void TstMemoryCommands::payloads_data()
         << *fnTxMemoryInfo(config, 7)
         << QByteArray::fromHex("2b0b") +
                singles({0, 200, 1098, 250, -10, 40, 200, 1098, 250, 0, 100});
-    QTest::newRow("w,9 sensor") << fnTxMemoryInfo(config, 9)->left(2)
-                                << QByteArray::fromHex("530b");
 
     DisplayFields fields{};
     fields[1] = {true, 300, 20, 2, 3, 41, 5, 1};
@@ -110,10 +109,12 @@ void TstMemoryCommands::payloads()
 void TstMemoryCommands::unnamedWriteNumbers()
 {
     const BoardConfig config = defaultConfig();
-    for (int number : {0, 4, 5, 6, 10, -1, 300})
+    // 8 and 9 would write sensor 1's settings into the blocks of sensors 2 and 3, which the
+    // program does not keep: it never sends them.
+    for (int number : {0, 4, 5, 6, 8, 9, 10, -1, 300})
         QVERIFY2(!fnTxMemoryInfo(config, number), qPrintable(QString::number(number)));
     QCOMPARE(fnTxMemoryInfo(config, 2)->size(), 30);
-    QCOMPARE(fnTxMemoryInfo(config, 8)->size(), 46);
+    QCOMPARE(fnTxMemoryInfo(config, 7)->size(), 46);
 }
 
 void TstMemoryCommands::cellNameTables()
@@ -248,6 +249,60 @@ void TstMemoryCommands::memoryViewer()
     board.tick(60);
     QVERIFY(board.core.txEntries().isEmpty());
     QVERIFY(board.core.logLines().first().endsWith(QStringLiteral("전송 정보 부족")));
+}
+
+void TstMemoryCommands::memoryViewerHoldsOneRequest()
+{
+    ClockedCore board;
+    board.config.Sensor[0].CurTemp = BoardConfig::NotRead;
+    board.config.Counters[0].AchievedDays = BoardConfig::NotRead;
+    MemoryViewer viewer(board.core);
+    const auto answer = [](int first, int count, const QList<float>& values) {
+        return answerFrame('r', QByteArray(4, ' ') + char(first) + char(count) + singles(values));
+    };
+
+    // A second "읽기" before the answer queues nothing; the answer goes to the viewer only.
+    QVERIFY(viewer.btnReadClick(QStringLiteral("5"), QStringLiteral("2")));
+    QVERIFY(!viewer.btnReadClick(QStringLiteral("41"), QStringLiteral("2")));
+    QCOMPARE(board.core.txEntries(), QStringList{"r,5,2"});
+    QVERIFY(board.tickUntilSent());
+    board.core.feedBytes(answer(5, 2, {120, 12}));
+    QVERIFY(!viewer.readPending());
+    QCOMPARE(viewer.model()->item(0, 1)->text(), QStringLiteral("120"));
+    QCOMPARE(board.config.Counters[0].AchievedDays, BoardConfig::NotRead);
+    board.tick(2);
+
+    // The cell is the one the queue reads from the line, whatever the edits held.
+    QVERIFY(viewer.btnReadClick(QString(), QStringLiteral("41,2")));
+    QVERIFY(board.tickUntilSent());
+    QCOMPARE(board.link.allSent().right(31).left(2), QByteArray::fromHex("2902"));
+    board.core.feedBytes(answer(41, 2, {23.5f, 61.25f}));
+    QVERIFY(!viewer.readPending());
+    QCOMPARE(viewer.model()->item(0, 0)->text(), QStringLiteral("41"));
+    QCOMPARE(board.config.Sensor[0].CurTemp, float(BoardConfig::NotRead));
+    board.tick(2);
+
+    // An equal entry queued earlier by another page is answered first and keeps its values.
+    board.core.EnqueueCommand(QStringLiteral("r,5,2"));
+    QVERIFY(viewer.btnReadClick(QStringLiteral("5"), QStringLiteral("2")));
+    QVERIFY(board.tickUntilSent());
+    board.core.feedBytes(answer(5, 2, {130, 13}));
+    QCOMPARE(board.config.Counters[0].AchievedDays, 130);
+    QVERIFY(viewer.readPending());
+    QVERIFY(board.tickUntilSent());
+    board.core.feedBytes(answer(5, 2, {140, 14}));
+    QCOMPARE(board.config.Counters[0].AchievedDays, 130);
+    QCOMPARE(viewer.model()->item(0, 1)->text(), QStringLiteral("140"));
+    board.tick(2);
+
+    // A request the board never answers is given up with the queues; the next one is taken.
+    QVERIFY(viewer.btnReadClick(QStringLiteral("41"), QStringLiteral("2")));
+    QVERIFY(board.tickUntilSent());
+    board.tick(60);
+    QVERIFY(board.core.txEntries().isEmpty());
+    QVERIFY(!viewer.readPending());
+    QVERIFY(viewer.btnReadClick(QStringLiteral("42"), QStringLiteral("1")));
+    QVERIFY(viewer.readPending());
 }
 
 QTEST_GUILESS_MAIN(TstMemoryCommands)

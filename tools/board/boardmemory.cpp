@@ -65,7 +65,8 @@ float BoardMemory::computed(int cell, const QDateTime& boardNow) const
     case 36:
         return float(time.minute());
     case 38:
-        return float(time.hour() % 12 == 0 ? 12 : time.hour() % 12);
+        // Less 12 above 12: midnight reads 0 and noon 12, as the board draws them.
+        return float(time.hour() > 12 ? time.hour() - 12 : time.hour());
     case 40:
         return time.hour() < 12 ? 0.0f : 1.0f;
     default:
