@@ -2,6 +2,7 @@
 
 #include "protocol/commcore.h"
 #include "protocol/framecodec.h"
+#include "protocol/queueentry.h"
 #include "protocol/valuetext.h"
 
 #include <algorithm>
@@ -10,6 +11,13 @@ MemoryViewer::MemoryViewer(CommCore& comm, QObject* parent) : QObject(parent), m
 {
     m_model.setHorizontalHeaderLabels({QStringLiteral("주소"), QStringLiteral("값")});
     m_comm.setMemoryViewerHook([this](const QByteArray& frame) { return takeAnswer(frame); });
+    connect(
+        &m_comm, &CommCore::entryOutcome, this,
+        [this](const QString& entry, EntryOutcome outcome) { entryMoved(entry, int(outcome)); });
+    // An entry taken out of the queue by any other way is no longer awaited either.
+    QStringListModel* queue = m_comm.txModel();
+    connect(queue, &QAbstractItemModel::rowsRemoved, this, &MemoryViewer::forgetIfGone);
+    connect(queue, &QAbstractItemModel::modelReset, this, &MemoryViewer::forgetIfGone);
 }
 
 MemoryViewer::~MemoryViewer()
@@ -17,26 +25,73 @@ MemoryViewer::~MemoryViewer()
     m_comm.setMemoryViewerHook({});
 }
 
-void MemoryViewer::btnReadClick(const QString& startText, const QString& countText)
+bool MemoryViewer::btnReadClick(const QString& startText, const QString& countText)
 {
-    m_comm.EnqueueCommand(QStringLiteral("r,%1,%2").arg(startText, countText));
-    bool ok = false;
-    const int start = startText.trimmed().toInt(&ok);
-    // The board receives the low byte of the first cell and echoes it.
-    m_requestedCell = ok ? (start & 0xFF) : -1;
-    m_readPending = true;
+    if (m_readPending)
+        return false;
+    const QString line = QStringLiteral("r,%1,%2").arg(startText, countText);
+    // The cell is read as the tick will read it when it sends the entry.
+    const std::optional<QueueEntry> entry = QueueEntry::parse(line);
+    const ChannelState& channel = m_comm.channel();
+    const bool equalInFlight = entry && channel.txState != TxState::Idle &&
+                               channel.cmdLetter == 'r' && channel.cmdNumber == entry->number &&
+                               channel.cmdLabel == entry->label;
+    const int equalQueued = int(m_comm.txEntries().count(line));
+    m_comm.EnqueueCommand(line);
+    if (!entry || entry->letter != 'r')
+        return true; // dropped by the tick with its log line
+    m_pendingLine = line;
+    m_requestedCell = entry->number & 0xFF; // the board receives the low byte and echoes it
+    m_equalAhead = std::max(0, equalQueued - (equalInFlight ? 1 : 0));
+    m_sent = false;
+    setPending(true);
+    return true;
+}
+
+void MemoryViewer::setPending(bool pending)
+{
+    if (pending == m_readPending)
+        return;
+    m_readPending = pending;
+    if (!pending)
+        m_sent = false;
+    emit readPendingChanged(pending);
+}
+
+void MemoryViewer::entryMoved(const QString& entry, int outcome)
+{
+    if (!m_readPending || entry != m_pendingLine)
+        return;
+    if (outcome == int(EntryOutcome::Sent)) {
+        if (m_equalAhead > 0)
+            --m_equalAhead;
+        else
+            m_sent = true;
+        return;
+    }
+    // Sent and then confirmed without its answer shown (another cell), refused or timed out.
+    if (m_sent)
+        setPending(false);
+    else
+        forgetIfGone();
+}
+
+void MemoryViewer::forgetIfGone()
+{
+    if (m_readPending && !m_sent && !m_comm.txEntries().contains(m_pendingLine))
+        setPending(false);
 }
 
 bool MemoryViewer::takeAnswer(const QByteArray& frame)
 {
-    if (!m_readPending || frame.size() <= AnswerOffset::Count ||
+    if (!m_readPending || !m_sent || frame.size() <= AnswerOffset::Count ||
         quint8(frame[AnswerOffset::FirstCell]) != m_requestedCell)
         return false;
     // The answer's last byte before the check byte: at most nine values fit in a frame.
     const int valuesInFrame =
         std::clamp((m_comm.channel().rxEnd - AnswerOffset::Values) / 4, 0, RowsMax);
     ShowMemoryResult(frame, valuesInFrame);
-    m_readPending = false;
+    setPending(false);
     return true;
 }
 

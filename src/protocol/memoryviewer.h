@@ -8,10 +8,12 @@ class CommCore;
 // What the memory viewer window (TfrmMem, "메모리 읽기") shows, without its widgets: the request
 // it queues and the grid "주소" / "값" of the cells the board sent back.
 //
-// readPending is set when the request is queued and cleared when its answer is shown. Only an
-// answer for the viewer's own first cell is taken; any other "r" answer (a counter or sensor
-// read queued by another page) goes on to ApplyMemoryResult, so a request that was never
-// answered cannot swallow the next one.
+// The viewer has at most one request pending: readPending is set when it is queued and cleared
+// when its answer is shown or the entry ends otherwise (refused, timed out, cancelled, answered
+// for another cell). Only the answer to the viewer's own entry, once the tick has sent it, is
+// taken; every other "r" answer (a counter or sensor read queued by another page, an equal
+// entry queued before the viewer's) goes on to ApplyMemoryResult, so a viewer request never
+// changes the counter or sensor values. The typed cell is read by the queue's own parser.
 class MemoryViewer : public QObject
 {
     Q_OBJECT
@@ -23,8 +25,9 @@ public:
     ~MemoryViewer() override;
 
     // "읽기": queues "r,<start>,<count>" with the texts exactly as typed and sets readPending.
-    // A text that is not a number makes an entry the tick drops with its log line.
-    void btnReadClick(const QString& startText, const QString& countText);
+    // A text that is not a number makes an entry the tick drops with its log line; nothing is
+    // then awaited. While a request is pending nothing is queued and the result is false.
+    bool btnReadClick(const QString& startText, const QString& countText);
     bool readPending() const { return m_readPending; }
 
     // Fills the grid from an "r" answer (the 50-byte answer buffer): rows := the count of byte
@@ -37,12 +40,19 @@ public:
 
 signals:
     void resultShown();
+    void readPendingChanged(bool pending);
 
 private:
     bool takeAnswer(const QByteArray& frame);
+    void entryMoved(const QString& entry, int outcome);
+    void forgetIfGone();
+    void setPending(bool pending);
 
     CommCore& m_comm;
     QStandardItemModel m_model;
     bool m_readPending = false;
-    int m_requestedCell = -1; // first cell of the pending request; -1 when not a number
+    QString m_pendingLine;    // the entry as queued
+    int m_requestedCell = -1; // its first cell as the board receives it (low byte)
+    int m_equalAhead = 0;     // equal entries queued before it and not sent yet
+    bool m_sent = false;      // the tick sent it; its answer is awaited
 };

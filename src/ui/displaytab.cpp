@@ -3,6 +3,7 @@
 #include "app/appcore.h"
 #include "core/dialogs.h"
 #include "datascreens/datascreenfiles.h"
+#include "protocol/boardmemorymap.h"
 #include "ui/imageview.h"
 #include "ui/pagecontrols.h"
 #include "ui/previewgroups.h"
@@ -25,14 +26,10 @@ using PageControls::named;
 
 const QStringList& DisplayTab::rowLabels()
 {
-    static const QStringList labels{
-        QStringLiteral("1,[무재해] 시작년도"),     QStringLiteral("2,[무재해] 시작월"),
-        QStringLiteral("3,[무재해] 시작일"),       QStringLiteral("4,[무재해] 목표일수"),
-        QStringLiteral("5,[무재해] 달성일수"),     QStringLiteral("6,[무재해] 달성율"),
-        QStringLiteral("35,[현재시간] 시(24시)"),  QStringLiteral("36,[현재시간] 분"),
-        QStringLiteral("38,[현재시간] 시(12시)"),  QStringLiteral("39,[현재시간] GPS :"),
-        QStringLiteral("40,[현재시간] 오전/오후"), QStringLiteral("41,[온습도] 온도"),
-        QStringLiteral("42,[온습도] 습도")};
+    // The cell names of the board's memory map: counter 1, the clock, sensor 1.
+    static const QStringList labels = BoardMemoryMap::CounterCellNames().mid(0, 6) +
+                                      BoardMemoryMap::ClockCellNames() +
+                                      BoardMemoryMap::SensorCellNames().mid(0, 2);
     return labels;
 }
 

@@ -113,7 +113,7 @@ SettingsTab::SettingsTab(AppCore& core, QWidget* parent)
     txAll->setObjectName(QStringLiteral("btnTxAllData"));
     connect(txAll, &QPushButton::clicked, this, &SettingsTab::txAllDataRequested);
     // A test aid for the service technician; not shown.
-    auto* test = new QPushButton(QStringLiteral("Test"), this);
+    auto* test = new QPushButton(QStringLiteral("메모리 읽기 테스트"), this);
     test->setObjectName(QStringLiteral("btnMemoryRead"));
     test->setVisible(false);
     connect(test, &QPushButton::clicked, this, &SettingsTab::memoryReadTestRequested);

@@ -45,6 +45,10 @@ TfrmMem::TfrmMem(AppCore& core, QWidget* parent) : QDialog(parent), m_core(core)
     setFixedSize(320, 360);
 
     connect(m_btnRead, &QPushButton::clicked, this, &TfrmMem::btnReadClick);
+    // One request at a time: "읽기" waits until the board answered or the entry ended.
+    connect(&m_core.memoryViewer(), &MemoryViewer::readPendingChanged, m_btnRead,
+            [this](bool pending) { m_btnRead->setEnabled(!pending); });
+    m_btnRead->setEnabled(!m_core.memoryViewer().readPending());
 }
 
 void TfrmMem::btnReadClick()

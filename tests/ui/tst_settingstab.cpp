@@ -160,6 +160,8 @@ void TestSettingsTab::setUpLeavesItemsAndFirstPages()
     QVERIFY(picker->calendarPopup());
     QCOMPARE(picker->locale().language(), QLocale::Korean);
     QVERIFY(tab->findChild<QPushButton*>(QStringLiteral("btnMemoryRead"))->isHidden());
+    QCOMPARE(tab->findChild<QPushButton*>(QStringLiteral("btnMemoryRead"))->text(),
+             QStringLiteral("메모리 읽기 테스트"));
     QCOMPARE(tab->findChild<QPushButton*>(QStringLiteral("btnTxAllData"))->text(),
              QStringLiteral("데이터 전체  전송"));
     QCOMPARE(tab->findChild<QPushButton*>(QStringLiteral("btnMemView"))->text(),

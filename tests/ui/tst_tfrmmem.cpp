@@ -45,6 +45,10 @@ void TestTfrmMem::readQueuesTheTypedRequest()
     QTest::mouseClick(window.btnRead(), Qt::LeftButton);
     QCOMPARE(core.comm().txEntries(), QStringList{"r,41, 2x"});
     QVERIFY(core.memoryViewer().readPending());
+    // While it waits, a second request cannot be made.
+    QVERIFY(!window.btnRead()->isEnabled());
+    QTest::mouseClick(window.btnRead(), Qt::LeftButton);
+    QCOMPARE(core.comm().txEntries(), QStringList{"r,41, 2x"});
 }
 
 QTEST_MAIN(TestTfrmMem)
