@@ -192,7 +192,7 @@ ConfigLoadResult LoadConfig(BoardConfig& config, const QString& path, const QDat
     for (int n = 1; n <= 5; ++n) {
         FontSlot& font = config.Fonts[n - 1];
         const QString section = fontSection(n);
-        font.Width = ini.readInteger(section, u"Width", 2);
+        font.Width = FontSlot::clampedWidth(ini.readInteger(section, u"Width", 2));
         font.Height = ini.readInteger(section, u"Height", 16);
         font.Gap = ini.readInteger(section, u"Gap", 14);
         font.Image = Cp949::truncated(ini.readString(section, u"Image"), BoardConfig::ImageRoom);

@@ -3,7 +3,6 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
-
 #include <array>
 
 // One slot of the brightness timetable.
@@ -17,15 +16,15 @@ struct BrightSlot
 
 struct CounterSetting
 {
-    QDateTime Start;              // local date and time at which the count starts
-    qint64 TargetDay = 0;         // target number of days (stored as a 32-bit integer text)
-    qint64 AchievedDays = 0;      // read back from the board; -9999 = not read yet
-    qint32 AchievementRate = 0;   // read back from the board; -9999 = not read yet
+    QDateTime Start;            // local date and time at which the count starts
+    qint64 TargetDay = 0;       // target number of days (stored as a 32-bit integer text)
+    qint64 AchievedDays = 0;    // read back from the board; -9999 = not read yet
+    qint32 AchievementRate = 0; // read back from the board; -9999 = not read yet
 };
 
 struct SensorSetting
 {
-    int GetMode = 0; // 0 not used, 1 RS-232, 2 4..20 mA
+    int GetMode = 0;   // 0 not used, 1 RS-232, 2 4..20 mA
     float CurTemp = 0; // read back from the board; -9999 = not read yet
     float CurHum = 0;
     int OnDo_Min = 0, OnDO_Max = 0, OnDo_Use = 0;
@@ -36,6 +35,15 @@ struct SensorSetting
 
 struct FontSlot
 {
+    // The widths the font slot page offers, 8 to 64 pixels. A width read from config.ini or a
+    // side file is clamped to them, so that the pixel width (Width × 8) always fits an int.
+    static constexpr int MinWidth = 1;
+    static constexpr int MaxWidth = 8;
+    static int clampedWidth(int width)
+    {
+        return width < MinWidth ? MinWidth : width > MaxWidth ? MaxWidth : width;
+    }
+
     int Width = 0;  // glyph width in bytes of 8 pixels
     int Height = 0; // glyph height in pixels
     int Gap = 0;

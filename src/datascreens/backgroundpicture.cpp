@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QPainter>
+#include <algorithm>
 
 namespace BackgroundPicture {
 
@@ -21,7 +22,10 @@ QFont elementFont(const BackgroundElement& element)
 {
     QFont font(fontFamily(element.FontName));
     // Points at 96 dpi, rounded as Windows does (MulDiv); a size below one pixel draws at one.
-    font.setPixelSize(std::max(1, (element.FontSize * 96 + 36) / 72));
+    // Computed wide: the size is clamped when read, but an element may come from anywhere.
+    const qint64 points = std::clamp<qint64>(element.FontSize, BackgroundElement::MinFontSize,
+                                             BackgroundElement::MaxFontSize);
+    font.setPixelSize(int(std::max<qint64>(1, (points * 96 + 36) / 72)));
     font.setBold(element.Bold);
     font.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::NoSubpixelAntialias));
     font.setHintingPreference(QFont::PreferFullHinting);
@@ -70,7 +74,11 @@ void drawElements(QImage& picture, const DataBackground& background)
         painter.setPen(QColor(rgb));
         // The position is the top-left corner of the text's cell; Qt places text by baseline.
         const QFontMetrics metrics(font, &picture);
-        painter.drawText(element.X, element.Y + metrics.ascent(), element.Text);
+        const auto position = [](int value) {
+            return int(std::clamp<qint64>(value, BackgroundElement::MinPosition,
+                                          BackgroundElement::MaxPosition));
+        };
+        painter.drawText(position(element.X), position(element.Y) + metrics.ascent(), element.Text);
     }
 }
 

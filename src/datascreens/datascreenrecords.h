@@ -13,6 +13,12 @@ struct BackgroundElement
 {
     static constexpr int TextRoom = 50;
     static constexpr int FontNameRoom = 50;
+    // What the background editor takes; values read from a file are clamped to these, so that
+    // no hand-edited or hostile file can make the drawing overflow.
+    static constexpr int MinPosition = -9999;
+    static constexpr int MaxPosition = 9999;
+    static constexpr int MinFontSize = 1; // points
+    static constexpr int MaxFontSize = 200;
 
     QString Text;
     int X = 0;

@@ -196,7 +196,8 @@ void TestBoardConfig::bright()
     QFETCH(bool, reportsError);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("config.ini"));
-    writePlain(path, Cp949::encode(QStringLiteral("[Bright]\n%1=%2\n").arg(QString::number(slot), text)));
+    writePlain(path,
+               Cp949::encode(QStringLiteral("[Bright]\n%1=%2\n").arg(QString::number(slot), text)));
 
     BoardConfig config;
     const ConfigLoadResult result = LoadConfig(config, path, Now);
@@ -234,7 +235,8 @@ void TestBoardConfig::unreadableValuesGiveDefaults()
                      "[Mujae_1]\nTargetDay=lots\nStart=not a date\n"
                      "[Mujae_2]\nStart=2017-02-30 \xbf\xc0\xc8\xc4 2:05:09\n"
                      "[Sensor_1]\nOnDo_Disp_Min=cold\nOnDo_Disp_Max=1e99\nHum_Min=0x10\n"
-                     "[Font_1]\nWidth=3 bytes\n");
+                     "[Font_1]\nWidth=3 bytes\n[Font_2]\nWidth=2147483647\n[Font_3]\nWidth=0\n"
+                     "[Font_4]\nWidth=-2147483648\n[Font_5]\nWidth=3\n");
     BoardConfig config;
     QVERIFY(LoadConfig(config, path, Now).errors.isEmpty());
     QCOMPARE(config.TxMode, 0);
@@ -248,6 +250,11 @@ void TestBoardConfig::unreadableValuesGiveDefaults()
     QCOMPARE(config.Sensor[0].OnDo_Disp_Max, 40.0f); // beyond float range
     QCOMPARE(config.Sensor[0].Hum_Min, 16);
     QCOMPARE(config.Fonts[0].Width, 2);
+    // Widths beyond the 8 to 64 pixels of the font slot page are clamped to them.
+    QCOMPARE(config.Fonts[1].Width, 8);
+    QCOMPARE(config.Fonts[2].Width, 1);
+    QCOMPARE(config.Fonts[3].Width, 1);
+    QCOMPARE(config.Fonts[4].Width, 3);
 }
 
 void TestBoardConfig::savedValuesReadBack()

@@ -98,3 +98,27 @@ put("picture", "1bit-16x8", bmp(16, 8, 1, [bytes([0xAA, 0x55])] * 8, b"\0\0\0\0\
 put("picture", "8bit-8x8", bmp(8, 8, 8, [bytes(range(y, y + 8)) for y in range(8)],
                                b"".join(bytes([i, 255 - i, i, 0]) for i in range(256))))
 put("picture", "32bit-8x8", bmp(8, 8, 32, [bytes([0, 200, 100, 255]) * 8] * 8))
+
+# Data screens: a background file, a display-field file, a font side file and live values in
+# one document (fuzz_datascreen reads all four), and one with numbers at the ends of int.
+elements = "".join(
+    "[Element_%d]\r\nTEXT=%s\r\nX=%d\r\nY=%d\r\nFontName=굴림체\r\nFontSize=%d\r\nBold=%d\r\n"
+    "Color=%s\r\n" % (i, text, 10 * i, 4 * i, size, i % 2, color)
+    for i, (text, size, color) in enumerate(
+        [("무재해 달성", 10, "1,0,0"), ("현재 온도 ℃", 12, "0,1,0"), (" 12", 9, "1,1,0")], 1))
+fields = "".join(
+    "[Element_%d]\r\nUse=1\r\nX=%d\r\nY=%d\r\nFontType=%d\r\nColor=%s\r\nMemAddr=%d\r\n"
+    "TotalLen=%d\r\nDotLen=%d\r\n" % (i + 3, 20 * i + 1, 17, i % 5 + 1, color, cell, total, dot)
+    for i, (cell, total, dot, color) in enumerate(
+        [(1, 4, 0, "1,0,0"), (5, 5, 0, "0,1,0"), (35, 2, 0, "1,1,0"), (40, 1, 0, "1,0,0"),
+         (41, 5, 1, "1,1,0"), (42, 3, 2, "0,1,0"), (38, 3, 0, "1,0,0")]))
+side = "[Font]\r\nWidth=2\r\nHeight=16\r\nGap=14\r\n"
+live = "[Live]\r\nTemp=23.5\r\nHum=55.5\r\nAchieved=1234\r\nRate=12\r\nHour=0\r\nMinute=7\r\n"
+put("datascreen", "screen", ("[Background]\r\nImage=배경.bmp\r\n" + elements + fields + side
+                             + live).encode("cp949"))
+put("datascreen", "extremes",
+    b"[Element_1]\r\nTEXT=88\r\nX=2147483647\r\nY=-2147483648\r\nFontSize=2147483647\r\nUse=1\r\n"
+    b"FontType=1\r\nMemAddr=41\r\nTotalLen=2147483647\r\nDotLen=-1\r\n[Element_2]\r\nTEXT=x\r\n"
+    b"FontSize=-2147483648\r\nUse=1\r\nX=-2147483648\r\nMemAddr=4\r\nTotalLen=-2147483648\r\n"
+    b"[Font]\r\nWidth=2147483647\r\nHeight=2147483647\r\nGap=-2147483648\r\n"
+    b"[Live]\r\nTemp=1e300\r\nTarget=-2147483648\r\nHour=99\r\n")
