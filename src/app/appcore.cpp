@@ -58,8 +58,9 @@ AppCore::AppCore(const QString& home, QObject* parent)
         return FrameCodec::setPayload(
             channel, EncodeDisplayCoordinates(screen, m_dataScreens.fields(screen - 1)));
     });
-    m_monitor =
-        std::make_unique<BoardMonitor>(m_comm, m_schedules, m_dataScreens, m_digitFonts, m_paths);
+    m_monitor = std::make_unique<BoardMonitor>(
+        m_comm, m_schedules, m_dataScreens, [this]() -> const DigitFonts& { return digitFonts(); },
+        m_paths);
     m_memoryViewer = std::make_unique<MemoryViewer>(m_comm);
 }
 
@@ -125,22 +126,21 @@ void AppCore::loadDataScreens()
 {
     m_dataScreens.setItemFolder(m_paths.Item);
     m_dataScreens.readAllDisplayFields();
-    m_digitFonts = LoadDigitFonts(m_paths.Font, m_config.Fonts);
+    digitFonts();
 }
 
 bool AppCore::LoadFontImage(int slot, QString* error)
 {
-    if (slot < 0 || slot >= int(m_digitFonts.size()))
+    if (slot < 0 || slot >= int(m_config.Fonts.size()))
         return false;
-    m_digitFonts[size_t(slot)] = DigitFont::load(m_paths.Font, m_config.Fonts[size_t(slot)], error);
-    return m_digitFonts[size_t(slot)].isUsable();
+    return m_digitFonts.reload(slot, m_paths.Font, m_config.Fonts[size_t(slot)], error);
 }
 
 void AppCore::RenderDataScreen(int screen, QImage& target) const
 {
     ::RenderDataScreen(target, DataScreenFiles::renderedBackgroundPath(m_paths.Item, screen),
                        m_dataScreens.fields(screen),
-                       LiveValues::fromConfig(m_config, m_comm.now().time()), m_digitFonts);
+                       LiveValues::fromConfig(m_config, m_comm.now().time()), digitFonts());
 }
 
 void AppCore::createWorkBitmaps()

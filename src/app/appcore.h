@@ -111,7 +111,11 @@ public:
     DataScreens& dataScreens() { return m_dataScreens; }
     // The five digit fonts as loaded from the Font folder; every data screen picture is drawn
     // with these.
-    const DigitFonts& digitFonts() const { return m_digitFonts; }
+    // A slot is loaded again when its settings or its file on disk changed since.
+    const DigitFonts& digitFonts() const
+    {
+        return m_digitFonts.fonts(m_paths.Font, m_config.Fonts);
+    }
     // Loads font slot 0 to 4 again from the Font folder (after its image or size changed);
     // false with the reason when the slot cannot draw (no name, file missing or unreadable).
     bool LoadFontImage(int slot, QString* error = nullptr);
@@ -157,7 +161,7 @@ private:
     QList<StepError> m_errors;
     bool m_linkOpened = false;
     DataScreens m_dataScreens;
-    DigitFonts m_digitFonts;
+    mutable DigitFontSet m_digitFonts; // brought up to date whenever the fonts are drawn with
     std::unique_ptr<BoardMonitor> m_monitor;
     std::unique_ptr<MemoryViewer> m_memoryViewer;
 };

@@ -46,10 +46,10 @@ QImage loadPicture(const QString& folder, const QString& file)
 } // namespace
 
 BoardMonitor::BoardMonitor(CommCore& comm, const ScheduleStore& schedules,
-                           const DataScreens& screens, const DigitFonts& fonts,
+                           const DataScreens& screens, std::function<const DigitFonts&()> fonts,
                            const WorkspacePaths& paths, QObject* parent)
-    : QObject(parent), m_comm(comm), m_schedules(schedules), m_screens(screens), m_fonts(fonts),
-      m_paths(paths), m_picture(blackBoard())
+    : QObject(parent), m_comm(comm), m_schedules(schedules), m_screens(screens),
+      m_fonts(std::move(fonts)), m_paths(paths), m_picture(blackBoard())
 {
     connect(&comm, &CommCore::monitorMessage, this, &BoardMonitor::ShowMonitor);
 }
@@ -81,7 +81,7 @@ void BoardMonitor::showLine(int item)
         const QImage background = loadPicture(m_paths.Item, line.File);
         const QImage under = background.isNull() ? blackBoard() : background;
         RenderDataScreen(m_picture, under, m_screens.fields(line.Item - 1),
-                         LiveValues::fromConfig(m_comm.config(), m_comm.now().time()), m_fonts);
+                         LiveValues::fromConfig(m_comm.config(), m_comm.now().time()), m_fonts());
     } else {
         const QImage picture = loadPicture(m_paths.Data, line.File);
         m_picture = picture.isNull() ? blackBoard() : picture;

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QObject>
 #include <QString>
+#include <functional>
 
 class CommCore;
 class DataScreens;
@@ -22,7 +23,8 @@ class BoardMonitor : public QObject
 public:
     // Everything given must outlive the monitor. Connects itself to comm's monitor messages.
     BoardMonitor(CommCore& comm, const ScheduleStore& schedules, const DataScreens& screens,
-                 const DigitFonts& fonts, const WorkspacePaths& paths, QObject* parent = nullptr);
+                 std::function<const DigitFonts&()> fonts, const WorkspacePaths& paths,
+                 QObject* parent = nullptr);
 
     // The 50-byte answer buffer of a monitor message: byte 7 the item shown, bytes 21 and 22
     // two decimal digits, 0 when the board is dark.
@@ -41,7 +43,7 @@ private:
     CommCore& m_comm;
     const ScheduleStore& m_schedules;
     const DataScreens& m_screens;
-    const DigitFonts& m_fonts;
+    std::function<const DigitFonts&()> m_fonts; // up to date at every call
     const WorkspacePaths& m_paths;
     QImage m_picture;
     QString m_schNo = QStringLiteral("표출 번호 : 수신 대기 중");

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -96,50 +97,79 @@ QStringList removeTemporaries(const QString& folder, const QString& fileName)
 
 } // namespace
 
-bool writeFileAtomically(const QString& path, QByteArrayView bytes, QString* error)
+namespace {
+
+// A new file written beside its target, ready to be renamed over it.
+struct Prepared
+{
+    QString path;          // as the caller named it, for messages
+    QByteArray finalName;  // the file replaced (a link's target)
+    QByteArray tempName;   // the new bytes, flushed to disk
+    QByteArray backupName; // a second name of the old file while a group is replaced
+    QString folder;
+    bool existed = false;
+};
+
+// A name ".<fileName>.<8 hex digits>.tmp" in folder that does not exist yet, made by make (an
+// exclusive create or a link); false with errno set when make fails otherwise.
+bool makeUniqueName(const QString& folder, const QString& fileName, QByteArray* name,
+                    const std::function<int(const QByteArray&)>& make, int* result)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        // Concatenated, not arg()-chained: a "%1" in a folder name must stay as it is.
+        *name = QFile::encodeName(folder + QStringLiteral("/.") + fileName + u'.' +
+                                  QStringLiteral("%1").arg(QRandomGenerator::global()->generate(),
+                                                           8, 16, QLatin1Char('0')) +
+                                  QStringLiteral(".tmp"));
+        *result = make(*name);
+        if (*result >= 0)
+            return true;
+        if (errno != EEXIST)
+            return false;
+    }
+    errno = EEXIST;
+    return false;
+}
+
+// Writes bytes to a temporary file beside the target of path and flushes it.
+bool prepare(const QString& path, QByteArrayView bytes, Prepared* out, QString* error)
 {
     // Through a symbolic link the file it points at is replaced, not the link.
     const QFileInfo info(path);
     const QString target = info.isSymLink() ? info.symLinkTarget() : info.absoluteFilePath();
-    const QString folder = QFileInfo(target).absolutePath();
-    const QByteArray finalName = QFile::encodeName(target);
+    out->path = path;
+    out->folder = QFileInfo(target).absolutePath();
+    out->finalName = QFile::encodeName(target);
 
     struct stat old
     {
     };
-    const bool exists = ::stat(finalName.constData(), &old) == 0;
-    if (exists && S_ISDIR(old.st_mode))
+    out->existed = ::stat(out->finalName.constData(), &old) == 0;
+    if (out->existed && S_ISDIR(old.st_mode))
         return fail(error, path, EISDIR);
 
     // Only one copy of the program runs, so no other save can be using these.
     const QString fileName = QFileInfo(target).fileName();
-    removeTemporaries(folder, fileName);
+    removeTemporaries(out->folder, fileName);
 
     // The temporary file must be in the same folder, or the rename would not be atomic.
-    QByteArray tempName;
     int fd = -1;
-    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-        // Concatenated, not arg()-chained: a "%1" in a folder name must stay as it is.
-        const QString name = folder + QStringLiteral("/.") + fileName + u'.' +
-                             QStringLiteral("%1").arg(QRandomGenerator::global()->generate(), 8, 16,
-                                                      QLatin1Char('0')) +
-                             QStringLiteral(".tmp");
-        tempName = QFile::encodeName(name);
-        fd = ::open(tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            return fail(error, path, errno);
-    }
-    if (fd < 0)
-        return fail(error, path, EEXIST);
+    if (!makeUniqueName(
+            out->folder, fileName, &out->tempName,
+            [](const QByteArray& name) {
+                return ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            },
+            &fd))
+        return fail(error, path, errno);
 
     const auto abandon = [&](int errorCode) {
         ::close(fd);
-        ::unlink(tempName.constData());
+        ::unlink(out->tempName.constData());
         return fail(error, path, errorCode);
     };
     if (!writeAll(fd, bytes))
         return abandon(errno);
-    if (exists) {
+    if (out->existed) {
         // The new file keeps the old one's permissions and, where allowed, its owner.
         ::fchmod(fd, old.st_mode & 07777);
         if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
@@ -150,15 +180,83 @@ bool writeFileAtomically(const QString& path, QByteArrayView bytes, QString* err
         return abandon(errno);
     if (::close(fd) != 0) {
         const int closeError = errno;
-        ::unlink(tempName.constData());
+        ::unlink(out->tempName.constData());
         return fail(error, path, closeError);
     }
-    if (::rename(tempName.constData(), finalName.constData()) != 0) {
-        const int renameError = errno;
-        ::unlink(tempName.constData());
-        return fail(error, path, renameError);
+    return true;
+}
+
+void discard(const QList<Prepared>& files)
+{
+    for (const Prepared& file : files) {
+        ::unlink(file.tempName.constData());
+        if (!file.backupName.isEmpty())
+            ::unlink(file.backupName.constData());
     }
-    syncFolder(QFile::encodeName(folder));
+}
+
+} // namespace
+
+bool writeFileAtomically(const QString& path, QByteArrayView bytes, QString* error)
+{
+    return writeFilesAtomically({{path, bytes.toByteArray()}}, error);
+}
+
+bool writeFilesAtomically(const QList<std::pair<QString, QByteArray>>& files, QString* error)
+{
+    QList<Prepared> prepared;
+    for (const auto& [path, bytes] : files) {
+        Prepared file;
+        if (!prepare(path, bytes, &file, error)) {
+            discard(prepared);
+            return false;
+        }
+        prepared.append(file);
+    }
+    // With more than one file, each old file keeps a second name until all are replaced, so
+    // that a failed rename can put the ones already replaced back.
+    if (prepared.size() > 1) {
+        for (Prepared& file : prepared) {
+            if (!file.existed)
+                continue;
+            int result = -1;
+            const QString fileName = QFileInfo(QFile::decodeName(file.finalName)).fileName();
+            const QByteArray old = file.finalName;
+            if (!makeUniqueName(
+                    file.folder, fileName, &file.backupName,
+                    [&old](const QByteArray& name) {
+                        return ::link(old.constData(), name.constData());
+                    },
+                    &result)) {
+                const int linkError = errno;
+                file.backupName.clear();
+                discard(prepared);
+                return fail(error, file.path, linkError);
+            }
+        }
+    }
+    for (qsizetype i = 0; i < prepared.size(); ++i) {
+        if (::rename(prepared[i].tempName.constData(), prepared[i].finalName.constData()) == 0)
+            continue;
+        const int renameError = errno;
+        for (qsizetype j = 0; j < i; ++j) {
+            const Prepared& done = prepared[j];
+            if (done.existed)
+                ::rename(done.backupName.constData(), done.finalName.constData());
+            else
+                ::unlink(done.finalName.constData());
+        }
+        discard(prepared.mid(i));
+        for (qsizetype j = 0; j < i; ++j)
+            if (!prepared[j].backupName.isEmpty())
+                ::unlink(prepared[j].backupName.constData());
+        return fail(error, prepared[i].path, renameError);
+    }
+    for (const Prepared& file : std::as_const(prepared)) {
+        if (!file.backupName.isEmpty())
+            ::unlink(file.backupName.constData());
+        syncFolder(QFile::encodeName(file.folder));
+    }
     return true;
 }
 

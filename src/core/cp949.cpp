@@ -175,6 +175,11 @@ qsizetype byteLength(QStringView text)
     return encode(text).size();
 }
 
+bool holds(QStringView text)
+{
+    return decode(encode(text)) == text;
+}
+
 QString truncated(const QString& text, qsizetype maxBytes)
 {
     if (maxBytes <= 0)

@@ -14,6 +14,9 @@ QByteArray encode(QStringView text);
 // CP949 → Unicode. A byte sequence that is not CP949 becomes U+FFFD; never fails.
 QString decode(QByteArrayView bytes);
 
+// Whether CP949 holds every character of text, so that it reads back from a file unchanged.
+bool holds(QStringView text);
+
 // Length of the text in CP949 bytes.
 qsizetype byteLength(QStringView text);
 

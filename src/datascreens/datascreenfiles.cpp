@@ -1,10 +1,13 @@
 #include "datascreens/datascreenfiles.h"
 
+#include "core/atomicwrite.h"
 #include "core/cp949.h"
 #include "core/inifile.h"
 #include "core/safefile.h"
+#include "protocol/picturefile.h"
 
 #include <QDir>
+#include <algorithm>
 
 namespace DataScreenFiles {
 namespace {
@@ -29,6 +32,13 @@ QString screenPath(const QString& itemFolder, int screen, QStringView ending)
 bool readBool(const IniFile& ini, const QString& section, QStringView key, bool fallback)
 {
     return ini.readInteger(section, key, fallback ? 1 : 0) != 0;
+}
+
+// An integer as the background editor could have stored it.
+int readClamped(const IniFile& ini, const QString& section, QStringView key, int fallback, int low,
+                int high)
+{
+    return std::clamp(ini.readInteger(section, key, fallback), low, high);
 }
 
 QString boolText(bool value)
@@ -94,12 +104,15 @@ DataBackground readBackground(const IniFile& ini)
         const QString section = elementSection(slot);
         BackgroundElement& e = background.Elements[slot - 1];
         e.Text = Cp949::truncated(ini.readString(section, u"TEXT"), BackgroundElement::TextRoom);
-        e.X = ini.readInteger(section, u"X", 0);
-        e.Y = ini.readInteger(section, u"Y", 0);
+        e.X = readClamped(ini, section, u"X", 0, BackgroundElement::MinPosition,
+                          BackgroundElement::MaxPosition);
+        e.Y = readClamped(ini, section, u"Y", 0, BackgroundElement::MinPosition,
+                          BackgroundElement::MaxPosition);
         e.FontName =
             Cp949::truncated(ini.readString(section, u"FontName", QStringLiteral("굴림체")),
                              BackgroundElement::FontNameRoom);
-        e.FontSize = ini.readInteger(section, u"FontSize", 10);
+        e.FontSize = readClamped(ini, section, u"FontSize", 10, BackgroundElement::MinFontSize,
+                                 BackgroundElement::MaxFontSize);
         e.Bold = readBool(ini, section, u"Bold", true);
         e.Color = ColorCodes::fromText(ini.readString(section, u"Color", QStringLiteral("1,0,0")));
     }
@@ -130,6 +143,19 @@ void writeBackground(IniFile& ini, const DataBackground& background)
 bool writeBackgroundFile(const QString& path, const DataBackground& background, QString* error)
 {
     return saveUpdated(path, error, [&](IniFile& ini) { writeBackground(ini, background); });
+}
+
+bool writeScreenFiles(const QString& iniPath, const DataBackground& background,
+                      const QString& bmpPath, const QImage& picture, QString* error)
+{
+    IniFile ini;
+    if (!IniFile::fromFileForUpdate(iniPath, &ini, error))
+        return false;
+    writeBackground(ini, background);
+    const QByteArray bmp = PictureFile::toBmp(picture, 4, error);
+    if (bmp.isEmpty())
+        return false;
+    return writeFilesAtomically({{iniPath, ini.toBytes()}, {bmpPath, bmp}}, error);
 }
 
 DisplayFields readDisplayFields(const IniFile& ini)

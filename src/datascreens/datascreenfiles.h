@@ -2,6 +2,7 @@
 
 #include "datascreens/datascreenrecords.h"
 
+#include <QImage>
 #include <QString>
 #include <QStringList>
 
@@ -33,6 +34,12 @@ DataBackground readBackgroundFile(const QString& path);
 // each of "Element_1" to "Element_20"; free slots too.
 void writeBackground(IniFile& ini, const DataBackground& background);
 bool writeBackgroundFile(const QString& path, const DataBackground& background, QString* error);
+
+// The background file and the rendered background of one screen together: both are written
+// or neither is (on failure the old pair stays and error says why). picture is saved as a 4-bit
+// BMP with the board palette.
+bool writeScreenFiles(const QString& iniPath, const DataBackground& background,
+                      const QString& bmpPath, const QImage& picture, QString* error);
 
 DisplayFields readDisplayFields(const IniFile& ini);
 DisplayFields readDisplayFieldFile(const QString& path);

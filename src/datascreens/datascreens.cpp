@@ -68,3 +68,12 @@ bool DataScreens::writeBackground(int screen, QString* error) const
     return DataScreenFiles::writeBackgroundFile(
         DataScreenFiles::backgroundFilePath(m_itemFolder, screen), m_background, error);
 }
+
+bool DataScreens::writeBackgroundAndPicture(int screen, const QImage& picture, QString* error) const
+{
+    if (!validScreen(screen))
+        return refuse(screen, error);
+    return DataScreenFiles::writeScreenFiles(
+        DataScreenFiles::backgroundFilePath(m_itemFolder, screen), m_background,
+        DataScreenFiles::renderedBackgroundPath(m_itemFolder, screen), picture, error);
+}

@@ -2,6 +2,7 @@
 
 #include "datascreens/datascreenrecords.h"
 
+#include <QImage>
 #include <QString>
 #include <array>
 
@@ -34,6 +35,8 @@ public:
     // Replaces background() with the screen's background file.
     bool readBackground(int screen);
     bool writeBackground(int screen, QString* error) const;
+    // The background file and the rendered background picture of the screen, both or neither.
+    bool writeBackgroundAndPicture(int screen, const QImage& picture, QString* error) const;
 
     // The editors' working copies.
     BackgroundElement workElement;

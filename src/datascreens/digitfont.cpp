@@ -4,8 +4,10 @@
 #include "protocol/picturefile.h"
 
 #include <QDir>
+#include <QFile>
 #include <algorithm>
 #include <cstring>
+#include <sys/stat.h>
 
 namespace {
 constexpr char GlyphTable[DigitFont::CellCount + 1] = "0123456789:.-/ap";
@@ -17,11 +19,14 @@ bool isLit(QRgb pixel)
 } // namespace
 
 DigitFont::DigitFont(const QImage& sheet, int widthBytes, int height, int gap)
-    : m_widthBytes(widthBytes), m_height(height), m_gap(gap)
 {
+    // An unusable font keeps no sizes, so that nothing computes with a width out of range.
     if (sheet.isNull() || widthBytes < 1 || widthBytes > MaxWidthBytes || height < 1 ||
         height > MaxHeight)
         return;
+    m_widthBytes = widthBytes;
+    m_height = height;
+    m_gap = gap;
     m_sheet = sheet.convertToFormat(QImage::Format_RGB32);
 }
 
@@ -41,7 +46,8 @@ DigitFont DigitFont::load(const QString& fontFolder, const FontSlot& slot, QStri
                                            : loaded.error);
     DigitFont font(loaded.image, slot.Width, slot.Height, slot.Gap);
     if (!font.isUsable())
-        return fail(QStringLiteral("bad glyph size %1 x %2").arg(QString::number(slot.Width), QString::number(slot.Height)));
+        return fail(QStringLiteral("bad glyph size %1 x %2")
+                        .arg(QString::number(slot.Width), QString::number(slot.Height)));
     return font;
 }
 
@@ -90,4 +96,56 @@ DigitFonts LoadDigitFonts(const QString& fontFolder, const std::array<FontSlot, 
     for (size_t i = 0; i < fontSlots.size(); ++i)
         fonts[i] = DigitFont::load(fontFolder, fontSlots[i]);
     return fonts;
+}
+
+DigitFontSet::Source DigitFontSet::sourceOf(const QString& fontFolder, const FontSlot& fontSlot)
+{
+    Source source;
+    source.slot = fontSlot;
+    const QString name = bareFileName(fontSlot.Image);
+    if (name.isEmpty())
+        return source;
+    struct stat st
+    {
+    };
+    if (::stat(QFile::encodeName(QDir(fontFolder).filePath(name)).constData(), &st) != 0)
+        return source;
+    source.exists = true;
+    source.size = st.st_size;
+    source.inode = qint64(st.st_ino);
+    source.modifiedNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    source.changedNs = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    return source;
+}
+
+bool DigitFontSet::Source::operator==(const Source& other) const
+{
+    return slot.Image == other.slot.Image && slot.Width == other.slot.Width &&
+           slot.Height == other.slot.Height && slot.Gap == other.slot.Gap &&
+           exists == other.exists && size == other.size && inode == other.inode &&
+           modifiedNs == other.modifiedNs && changedNs == other.changedNs;
+}
+
+const DigitFonts& DigitFontSet::fonts(const QString& fontFolder,
+                                      const std::array<FontSlot, 5>& fontSlots)
+{
+    for (size_t i = 0; i < fontSlots.size(); ++i) {
+        // A stat per slot and drawing: cheap beside the drawing itself.
+        const Source now = sourceOf(fontFolder, fontSlots[i]);
+        if (m_sources[i] && *m_sources[i] == now)
+            continue;
+        m_fonts[i] = DigitFont::load(fontFolder, fontSlots[i]);
+        m_sources[i] = now;
+    }
+    return m_fonts;
+}
+
+bool DigitFontSet::reload(int slot, const QString& fontFolder, const FontSlot& fontSlot,
+                          QString* error)
+{
+    if (slot < 0 || slot >= int(m_fonts.size()))
+        return false;
+    m_sources[size_t(slot)] = sourceOf(fontFolder, fontSlot);
+    m_fonts[size_t(slot)] = DigitFont::load(fontFolder, fontSlot, error);
+    return m_fonts[size_t(slot)].isUsable();
 }

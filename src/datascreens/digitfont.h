@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QString>
 #include <array>
+#include <optional>
 
 // One digit font as the board draws live fields with it: an image of 16 glyph cells side by
 // side, cell g at columns g × W to g × W + W − 1 and rows 0 to H − 1 (W = widthBytes × 8
@@ -58,3 +59,35 @@ using DigitFonts = std::array<DigitFont, 5>;
 
 // Loads all five slots of the configuration from fontFolder.
 DigitFonts LoadDigitFonts(const QString& fontFolder, const std::array<FontSlot, 5>& fontSlots);
+
+// The five fonts every picture of a data screen is drawn with, each loaded again as soon as
+// its slot's settings (image name, width, height, gap) or its file on disk (replaced, changed,
+// removed, made) differ from what it was loaded from. A slot without a usable image draws
+// nothing, whatever was drawn with it before: what the preview shows never depends on the
+// order in which slots were looked at.
+class DigitFontSet
+{
+public:
+    // The fonts for these slots in fontFolder, brought up to date first.
+    const DigitFonts& fonts(const QString& fontFolder, const std::array<FontSlot, 5>& fontSlots);
+    // Loads slot 0 to 4 again whatever changed; false with the reason when it cannot draw.
+    bool reload(int slot, const QString& fontFolder, const FontSlot& fontSlot,
+                QString* error = nullptr);
+
+private:
+    // What a font was loaded from.
+    struct Source
+    {
+        FontSlot slot;
+        bool exists = false;
+        qint64 size = 0;
+        qint64 inode = 0;
+        qint64 modifiedNs = 0;
+        qint64 changedNs = 0;
+        bool operator==(const Source&) const;
+    };
+    static Source sourceOf(const QString& fontFolder, const FontSlot& fontSlot);
+
+    DigitFonts m_fonts;
+    std::array<std::optional<Source>, 5> m_sources;
+};

@@ -63,10 +63,17 @@ bool BoardSettings::FindFile(int button)
         fail(QStringLiteral("%1 : 파일 이름이 너무 깁니다.").arg(name));
         return false;
     }
+    // config.ini holds CP949: another name would be read back as a different file.
+    if (!Cp949::holds(name)) {
+        fail(QStringLiteral("%1 : 파일 이름에 저장할 수 없는 글자가 있습니다 (CP949 밖의 글자).")
+                 .arg(name));
+        return false;
+    }
     FontSlot& font = m_config.Fonts[size_t(index)];
     font.Image = name;
     const IniFile side = IniFile::fromFile(SettingsText::fontSidePath(path));
-    font.Width = side.readInteger(FontSection, QStringLiteral("Width"), SideWidth);
+    font.Width =
+        FontSlot::clampedWidth(side.readInteger(FontSection, QStringLiteral("Width"), SideWidth));
     font.Height = side.readInteger(FontSection, QStringLiteral("Height"), SideHeight);
     font.Gap = side.readInteger(FontSection, QStringLiteral("Gap"), SideGap);
     emit fontSlotChanged(index + 1);
@@ -85,7 +92,7 @@ bool BoardSettings::PathSave(int button, const QString& widthText, int gap)
         return false;
     }
     FontSlot& font = m_config.Fonts[size_t(index)];
-    font.Width = *width / 8;
+    font.Width = FontSlot::clampedWidth(*width / 8);
     font.Gap = gap;
     if (!save())
         return false;

@@ -5,6 +5,7 @@
 #include "core/dialogs.h"
 #include "datascreens/backgroundpicture.h"
 #include "datascreens/datascreenfiles.h"
+#include "protocol/imagecommand.h"
 #include "ui/imageview.h"
 #include "ui/pagecontrols.h"
 #include "ui/previewgroups.h"
@@ -70,7 +71,7 @@ void BackgroundTab::buildControls()
     m_cboFontName->setGeometry(90, 150, 160, 24);
     label(QStringLiteral("Font Size"), this, 10, 180);
     m_edtFontSize = named(new QSpinBox(this), "edtFontSize", QStringLiteral("Font Size"));
-    m_edtFontSize->setRange(1, 200);
+    m_edtFontSize->setRange(BackgroundElement::MinFontSize, BackgroundElement::MaxFontSize);
     m_edtFontSize->setGeometry(90, 180, 70, 24);
     m_chkBold = named(new QCheckBox(QStringLiteral("Bold"), this), "chkBold");
     m_chkBold->setGeometry(180, 180, 70, 24);
@@ -80,11 +81,11 @@ void BackgroundTab::buildControls()
     // Positions may leave the board: what falls outside is clipped when drawn.
     label(QStringLiteral("X 좌표 "), this, 10, 240);
     m_edtXPos = named(new QSpinBox(this), "edtXPos", QStringLiteral("X 좌표"));
-    m_edtXPos->setRange(-9999, 9999);
+    m_edtXPos->setRange(BackgroundElement::MinPosition, BackgroundElement::MaxPosition);
     m_edtXPos->setGeometry(90, 240, 70, 24);
     label(QStringLiteral("Y 좌표 "), this, 10, 270);
     m_edtYPos = named(new QSpinBox(this), "edtYPos", QStringLiteral("Y 좌표"));
-    m_edtYPos->setRange(-9999, 9999);
+    m_edtYPos->setRange(BackgroundElement::MinPosition, BackgroundElement::MaxPosition);
     m_edtYPos->setGeometry(90, 270, 70, 24);
 
     connect(colourButton(this, QStringLiteral("btnBackR"), QColor(255, 0, 0), 10, 305),
@@ -175,6 +176,20 @@ void BackgroundTab::pageReset()
     m_preview.show(m_picture);
 }
 
+bool BackgroundTab::holdsTexts()
+{
+    // The files hold CP949: another character would be drawn now and read back as "?".
+    for (const QString& text : {m_edtText->text(), m_cboFontName->currentText()}) {
+        if (Cp949::holds(text))
+            continue;
+        m_dialogs.message(
+            QStringLiteral("%1 : 저장할 수 없는 글자가 있습니다 (CP949 밖의 글자).").arg(text),
+            Dialogs::Icon::Warning);
+        return false;
+    }
+    return true;
+}
+
 void BackgroundTab::takeControls()
 {
     BackgroundElement& work = m_core.dataScreens().workElement;
@@ -222,10 +237,9 @@ bool BackgroundTab::writeScreen()
 {
     DataScreens& screens = m_core.dataScreens();
     screens.setItemFolder(m_core.paths().Item);
-    const QString bmp = DataScreenFiles::renderedBackgroundPath(m_core.paths().Item, screen());
     QString error;
-    if (!screens.writeBackground(screen(), &error) ||
-        !BackgroundPicture::save(m_picture, bmp, &error)) {
+    // The settings and the picture go together: a failure keeps the old pair.
+    if (!screens.writeBackgroundAndPicture(screen(), m_picture, &error)) {
         m_dialogs.message(QStringLiteral("화면을 저장할 수 없습니다.\n%1").arg(error),
                           Dialogs::Icon::Error);
         return false;
@@ -239,6 +253,9 @@ void BackgroundTab::btnSaveBackClick()
         return;
     const QString bitmapName =
         DataScreenFiles::DataScreenNames().at(screen()) + QStringLiteral(".bmp");
+    // A picture the board cannot take is saved but not queued; the operator is told why.
+    if (!fitsTheBoard())
+        return;
     const Schedule& schedule = m_core.schedules().WorkingSchedule();
     for (int position = 1; position <= Schedule::Lines; ++position) {
         const ScheduleLine& line = schedule.at(position);
@@ -249,9 +266,21 @@ void BackgroundTab::btnSaveBackClick()
     m_dialogs.message(QStringLiteral("저장되었습니다"));
 }
 
+bool BackgroundTab::fitsTheBoard()
+{
+    if (ImageCommand::fitsPayload(m_picture.width(), m_picture.height()))
+        return true;
+    m_dialogs.message(
+        QStringLiteral("화면은 저장되었지만 배경 그림이 너무 커서 전광판에 보낼 수 없습니다 (%1 × %2).\n"
+                       "배경 이미지를 256 × 48 크기로 바꾸십시오.")
+            .arg(QString::number(m_picture.width()), QString::number(m_picture.height())),
+        Dialogs::Icon::Warning);
+    return false;
+}
+
 void BackgroundTab::btnTxBackClick()
 {
-    if (!writeScreen())
+    if (!writeScreen() || !fitsTheBoard())
         return;
     const QString bitmapName =
         DataScreenFiles::DataScreenNames().at(screen()) + QStringLiteral(".bmp");
@@ -267,6 +296,13 @@ void BackgroundTab::btnFileFindClick()
         return;
     // Only the name is kept: the picture is always looked up in the Data folder.
     const QString name = Cp949::truncated(QFileInfo(picked).fileName(), DataBackground::ImageRoom);
+    if (!Cp949::holds(name)) {
+        m_dialogs.message(
+            QStringLiteral("%1 : 파일 이름에 저장할 수 없는 글자가 있습니다 (CP949 밖의 글자).")
+                .arg(name),
+            Dialogs::Icon::Warning);
+        return;
+    }
     m_core.dataScreens().background().Image = name;
     m_edtBackImg->setText(name);
     DrawBackground();
@@ -312,6 +348,8 @@ void BackgroundTab::btnItemInClick()
         m_dialogs.message(QStringLiteral("더이상 저장할 수 없습니다"));
         return;
     }
+    if (!holdsTexts())
+        return;
     takeControls();
     *free = m_core.dataScreens().workElement;
     refillList();
@@ -322,7 +360,7 @@ void BackgroundTab::btnItemInClick()
 void BackgroundTab::btnModifyClick()
 {
     const int row = selectedRow();
-    if (row < 0)
+    if (row < 0 || !holdsTexts())
         return;
     takeControls();
     m_core.dataScreens().background().Elements[size_t(row)] = m_core.dataScreens().workElement;
@@ -387,6 +425,15 @@ void BackgroundTab::moveSelected()
     const int row = selectedRow();
     if (row < 0)
         return;
+    if (!Cp949::holds(m_edtText->text()) || !Cp949::holds(m_cboFontName->currentText())) {
+        // Refused with a message once, not at every step of the scroll bar.
+        const QString refused = m_edtText->text() + u'\n' + m_cboFontName->currentText();
+        if (refused != m_refusedText) {
+            m_refusedText = refused;
+            holdsTexts();
+        }
+        return;
+    }
     takeControls();
     m_core.dataScreens().background().Elements[size_t(row)] = m_core.dataScreens().workElement;
     DrawBackground();

@@ -53,6 +53,10 @@ public:
 
 private:
     void buildControls();
+    // Whether the files can hold the text and the font name; false after telling the operator.
+    bool holdsTexts();
+    // Whether the board can take the picture; false after telling the operator.
+    bool fitsTheBoard();
     void takeControls();
     void refillList();
     void DrawBackground();
@@ -68,6 +72,7 @@ private:
     AppCore& m_core;
     Dialogs& m_dialogs;
     QImage m_picture;
+    QString m_refusedText; // the text a scroll bar last refused, told once
 
     QComboBox* m_cboItem = nullptr;
     QPushButton* m_btnReadBack = nullptr;

@@ -43,6 +43,7 @@ private slots:
     void failedWriteLeavesOldFile();
     void readOnlyFolder();
     void copies();
+    void groupIsWrittenWholeOrNotAtAll();
 };
 
 void TestAtomicWrite::replacesAndKeepsPermissions()
@@ -156,6 +157,32 @@ void TestAtomicWrite::copies()
     QVERIFY(!copyFileAtomically(dir.filePath(QStringLiteral("missing.sch")), to, &error));
     QVERIFY2(error.contains(QStringLiteral("missing.sch")), qPrintable(error));
     QCOMPARE(readAll(to), readAll(from));
+}
+
+void TestAtomicWrite::groupIsWrittenWholeOrNotAtAll()
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("데이타_1.ini"));
+    const QString bmp = dir.filePath(QStringLiteral("데이타_1.bmp"));
+    const auto content = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(none)");
+    };
+    QString error;
+    QVERIFY(writeFilesAtomically({{ini, "old ini"}, {bmp, "old bmp"}}, &error));
+    QVERIFY(writeFilesAtomically({{ini, "new ini"}, {bmp, "new bmp"}}, &error));
+    QCOMPARE(content(ini), QByteArray("new ini"));
+    QCOMPARE(content(bmp), QByteArray("new bmp"));
+
+    // The second cannot be written: the first keeps its old bytes, nothing is left behind.
+    const QString blocked = dir.filePath(QStringLiteral("blocked.bmp"));
+    QVERIFY(QDir().mkpath(blocked));
+    QVERIFY(!writeFilesAtomically({{ini, "newer ini"}, {blocked, "x"}}, &error));
+    QVERIFY(error.contains(QStringLiteral("blocked.bmp")));
+    QCOMPARE(content(ini), QByteArray("new ini"));
+    const QStringList left =
+        QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    QCOMPARE(left, (QStringList{QStringLiteral("데이타_1.bmp"), QStringLiteral("데이타_1.ini")}));
 }
 
 QTEST_GUILESS_MAIN(TestAtomicWrite)

@@ -94,6 +94,8 @@ void TestCp949::unencodableBecomesQuestionMark()
     QFETCH(QByteArray, bytes);
     QCOMPARE(Cp949::encode(text), bytes);
     QCOMPARE(Cp949::byteLength(text), bytes.size());
+    QVERIFY(!Cp949::holds(text));
+    QVERIFY(Cp949::holds(QStringLiteral("무재해 달성 ℃ ? abc")));
 }
 
 void TestCp949::truncated_data()
@@ -128,7 +130,8 @@ void TestCp949::truncatedNeverExceedsRoomAndNeverCutsShort()
         const QString cut = Cp949::truncated(text, room);
         QVERIFY(text.startsWith(cut));
         const qsizetype used = Cp949::byteLength(cut);
-        QVERIFY2(used <= room, qPrintable(QStringLiteral("room %1 used %2").arg(QString::number(room), QString::number(used))));
+        QVERIFY2(used <= room, qPrintable(QStringLiteral("room %1 used %2")
+                                              .arg(QString::number(room), QString::number(used))));
         if (cut.size() < text.size()) {
             // One more character (a surrogate pair counts as one) would not have fitted.
             const qsizetype next = text.at(cut.size()).isHighSurrogate() ? 2 : 1;

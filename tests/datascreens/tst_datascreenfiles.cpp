@@ -25,6 +25,7 @@ private slots:
     void unreachedSlotsSurviveReadAndWrite();
     void badValuesReadAsDefaults();
     void longTextsAreCutToTheirRoom();
+    void hostileNumbersAreClampedToTheEditorsRange();
     void unknownKeysSurviveAWrite();
     void failedWriteReportsAndKeepsTheOldFile();
     void modelReadsAllScreensAndRefusesBadIndexes();
@@ -200,6 +201,23 @@ void TestDataScreenFiles::badValuesReadAsDefaults()
     QVERIFY(!bg.Elements[0].Bold);
     QCOMPARE(bg.Elements[0].FontSize, 10);
     QVERIFY(bg.Elements[1].Bold);
+}
+
+void TestDataScreenFiles::hostileNumbersAreClampedToTheEditorsRange()
+{
+    // Values the background editor cannot enter, at the ends of the int range: read as the
+    // nearest value it can, so that drawing never computes past an int.
+    const DataBackground bg = readBackground(
+        IniFile::fromBytes("[Element_1]\nTEXT=1\nX=2147483647\nY=-2147483648\nFontSize=2147483647\n"
+                           "[Element_2]\nTEXT=2\nX=-10000\nY=10000\nFontSize=-5\n"
+                           "[Element_3]\nTEXT=3\nX=-9999\nY=9999\nFontSize=200\n"));
+    const auto xyz = [&bg](int slot) {
+        const BackgroundElement& e = bg.Elements[size_t(slot)];
+        return QList<int>{e.X, e.Y, e.FontSize};
+    };
+    QCOMPARE(xyz(0), (QList<int>{9999, -9999, 200}));
+    QCOMPARE(xyz(1), (QList<int>{-9999, 9999, 1}));
+    QCOMPARE(xyz(2), (QList<int>{-9999, 9999, 200}));
 }
 
 void TestDataScreenFiles::longTextsAreCutToTheirRoom()

@@ -444,6 +444,17 @@ void TestBoardSettings::fontOutsideTheFolderKeepsOnlyItsName()
     // A cancelled dialog changes nothing.
     QVERIFY(!f.settings.FindFile(342));
     QVERIFY(f.config.Fonts[1].Image.isEmpty());
+
+    // A name config.ini cannot hold in CP949 is refused with a message; a side file's width
+    // beyond the page's 64 pixels is taken as 64.
+    f.dialogs.fileNames << f.writeFont(f.fontFolder() + QStringLiteral("/숫자ก.bmp"), {64, 32});
+    QVERIFY(!f.settings.FindFile(342));
+    QVERIFY(f.config.Fonts[1].Image.isEmpty());
+    QCOMPARE(f.messages().size(), 1);
+    f.dialogs.fileNames << f.writeFont(f.fontFolder() + QStringLiteral("/wide.bmp"), {64, 32},
+                                       "[Font]\r\nWidth=2147483647\r\n");
+    QVERIFY(f.settings.FindFile(343));
+    QCOMPARE(f.config.Fonts[2].Width, 8);
 }
 
 void TestBoardSettings::fontSlotWithoutImage()

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -108,6 +109,9 @@ private slots:
     void saveWritesBothFilesAndQueuesScheduleLines();
     void transmitTwiceQueuesOnce();
     void saveIntoUnwritableFolder();
+    void failedPictureKeepsTheOldPair();
+    void textsCp949CannotHoldAreRefused();
+    void pictureTooLargeForTheBoardIsNotQueued();
     void readAnotherScreenDropsChanges();
 };
 
@@ -401,6 +405,78 @@ void TestBackgroundTab::saveIntoUnwritableFolder()
     QVERIFY(page.core->comm().txEntries().isEmpty());
     QVERIFY(page.core->comm().txDatEntries().isEmpty());
     QVERIFY(QFileInfo(ini).isDir());
+}
+
+void TestBackgroundTab::failedPictureKeepsTheOldPair()
+{
+    Page page;
+    page.registerText(QStringLiteral("옛 글"));
+    page.tab->btnSaveBackClick();
+    const QString item = page.core->paths().Item;
+    const QString ini = DataScreenFiles::backgroundFilePath(item, 0);
+    const QString bmp = DataScreenFiles::renderedBackgroundPath(item, 0);
+    QFile oldIni(ini);
+    QVERIFY(oldIni.open(QIODevice::ReadOnly));
+    const QByteArray before = oldIni.readAll();
+    oldIni.close();
+    // The picture cannot be replaced (a folder stands in its place, even for root): the new
+    // layout must not sit beside the old picture.
+    QVERIFY(QFile::remove(bmp));
+    QVERIFY(QDir().mkpath(bmp));
+    page.registerText(QStringLiteral("새 글"));
+    page.tab->btnSaveBackClick();
+    QVERIFY(page.messages().last().startsWith(QStringLiteral("화면을 저장할 수 없습니다.")));
+    QVERIFY(oldIni.open(QIODevice::ReadOnly));
+    QCOMPARE(oldIni.readAll(), before);
+    QCOMPARE(QDir(item).entryList(QDir::Hidden | QDir::Files).filter(".tmp"), QStringList());
+}
+
+void TestBackgroundTab::textsCp949CannotHoldAreRefused()
+{
+    Page page;
+    const QString thai = QStringLiteral("온도ก");
+    page.registerText(thai);
+    QVERIFY(page.background().Elements[0].isFree());
+    QCOMPARE(page.messages().size(), 1);
+    QVERIFY(page.messages().first().startsWith(thai));
+    page.registerText(QStringLiteral("온도"));
+    page.select(0);
+    page.get<QLineEdit>("edtText")->setText(thai);
+    page.tab->btnModifyClick();
+    QCOMPARE(page.background().Elements[0].Text, QStringLiteral("온도"));
+    QCOMPARE(page.messages().size(), 2);
+    // The scroll bars do not store it either, and tell once.
+    page.get<QScrollBar>("scbHorBack")->setValue(30);
+    page.get<QScrollBar>("scbHorBack")->setValue(31);
+    QCOMPARE(page.background().Elements[0].X, 0);
+    QCOMPARE(page.messages().size(), 3);
+    // A background image whose name CP949 cannot hold is not taken.
+    page.dialogs.fileNames.append(QStringLiteral("배경ก.bmp"));
+    page.tab->btnFileFindClick();
+    QVERIFY(page.background().Image.isEmpty());
+    QCOMPARE(page.messages().size(), 4);
+}
+
+void TestBackgroundTab::pictureTooLargeForTheBoardIsNotQueued()
+{
+    Page page;
+    QImage big(512, 96, QImage::Format_RGB32);
+    big.fill(Qt::red);
+    QVERIFY(big.save(QDir(page.core->paths().Data).filePath("big.bmp")));
+    page.dialogs.fileNames.append(QStringLiteral("big.bmp"));
+    page.tab->btnFileFindClick();
+    page.core->schedules().WorkingSchedule().at(2) = {2, 1, QStringLiteral("데이타_1.bmp"),
+                                                      0, 5, 30};
+    page.tab->btnTxBackClick();
+    page.tab->btnSaveBackClick();
+    QVERIFY(page.core->comm().txDatEntries().isEmpty());
+    QVERIFY(page.core->comm().txEntries().isEmpty());
+    QCOMPARE(page.messages().size(), 2);
+    QVERIFY(page.messages().first().contains(QStringLiteral("512 × 96")));
+    // Saved all the same.
+    QCOMPARE(PictureFile::load(DataScreenFiles::renderedBackgroundPath(page.core->paths().Item, 0))
+                 .image.size(),
+             QSize(512, 96));
 }
 
 void TestBackgroundTab::readAnotherScreenDropsChanges()

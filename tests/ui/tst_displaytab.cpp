@@ -6,6 +6,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -83,6 +85,7 @@ private slots:
     void saveThenTransmitQueueTwoEqualEntries();
     void saveIntoUnwritableFolder();
     void otherScreenIsReread();
+    void fontFileChangesAreSeen();
 };
 
 void TestDisplayTab::resetAndSetUp()
@@ -265,6 +268,40 @@ void TestDisplayTab::otherScreenIsReread()
     QCOMPARE(page.fields(1)[4].X, 200);
     page.tab->cboItemDispStrClick();
     QCOMPARE(page.fields(1)[4].X, 33);
+}
+
+void TestDisplayTab::fontFileChangesAreSeen()
+{
+    DisplayFields file{};
+    file[4] = {true, 1, 1, 1, ColorCodes::Red, 5, 4, 0}; // "1234" before the board answered
+    Page page(file);
+    const QString font = QDir(page.core->paths().Font).filePath(QStringLiteral("digits.bmp"));
+    const auto writeSheet = [&font](Qt::GlobalColor colour) {
+        QImage sheet(16 * 8, 8, QImage::Format_RGB32);
+        sheet.fill(colour);
+        return sheet.save(font, "BMP");
+    };
+    const auto litPixels = [&page] {
+        QImage picture;
+        page.core->RenderDataScreen(0, picture);
+        int lit = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                lit += (picture.pixel(x, y) & 0xFFFFFF) != 0;
+        return lit;
+    };
+    // The slot names a file chosen after start-up: it is drawn with at once.
+    QVERIFY(writeSheet(Qt::white));
+    page.core->config().Fonts[0] = {1, 8, 8, QStringLiteral("digits.bmp")};
+    QCOMPARE(litPixels(), 4 * 8 * 8);
+    // Replaced on disk by a sheet without white: nothing lit, without a restart.
+    QVERIFY(writeSheet(Qt::gray));
+    QCOMPARE(litPixels(), 0);
+    QVERIFY(writeSheet(Qt::white));
+    QCOMPARE(litPixels(), 4 * 8 * 8);
+    // A missing file draws nothing, not the font drawn before.
+    QVERIFY(QFile::remove(font));
+    QCOMPARE(litPixels(), 0);
 }
 
 QTEST_MAIN(TestDisplayTab)
