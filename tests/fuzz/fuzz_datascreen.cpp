@@ -1,7 +1,7 @@
-// Data screen files as any disk may hold them, in one INI document: the background file
-// ("Background", "Element_1" to "Element_20"), the display-field file ("Element_1" to
-// "Element_17") and a digit font's side file ("Font"), plus the live values ("Live"). The
-// background is drawn as the editor draws it, the fields as every preview draws them.
+// Data screen files as any disk may hold them: a background file ("Background",
+// "Element_1" to "Element_20"), drawn as the background editor draws it; or a display-field
+// file ("Element_1" to "Element_17") with a digit font's side file ("Font") and the live values
+// ("Live") in the same document, drawn as every preview draws live fields.
 #include "core/boardconfig.h"
 #include "core/inifile.h"
 #include "datascreens/backgroundpicture.h"
@@ -12,8 +12,39 @@
 #include <QImage>
 #include <cstdint>
 #include <cstdlib>
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/lsan_interface.h>
+#endif
+#endif
 
 namespace {
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SORVAK_LSAN 1
+#endif
+#endif
+
+// Allocations made while one of these lives are not reported as leaks.
+struct LeaksIgnored
+{
+#ifdef SORVAK_LSAN
+    LeaksIgnored()
+    {
+        __lsan_disable();
+    }
+    ~LeaksIgnored()
+    {
+        __lsan_enable();
+    }
+#else
+    LeaksIgnored() {}
+    ~LeaksIgnored() {}
+#endif
+    LeaksIgnored(const LeaksIgnored&) = delete;
+    LeaksIgnored& operator=(const LeaksIgnored&) = delete;
+};
 
 // A font sheet with every glyph cell lit in a different pattern, for any width up to 64 pixels.
 QImage fontSheet()
@@ -53,25 +84,43 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static char name[] = "fuzz_datascreen";
     static char* argv[] = {name, nullptr};
     static QGuiApplication* app = [] {
+        const LeaksIgnored ignored;
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
         return new QGuiApplication(argc, argv);
     }();
     (void)app;
     static const QImage sheet = fontSheet();
 
-    const IniFile ini = IniFile::fromBytes(QByteArrayView(data, qsizetype(size)));
+    // Byte 0 says which file the rest is: even a background file, drawn; odd a display-field
+    // file with a font side file and live values, drawn over a background of a size the next
+    // bits choose (the board's, none, larger, tiny).
+    if (size == 0)
+        return 0;
+    const std::uint8_t kind = data[0];
+    const IniFile ini = IniFile::fromBytes(QByteArrayView(data + 1, qsizetype(size - 1)));
 
-    const DataBackground background = DataScreenFiles::readBackground(ini);
-    for (const BackgroundElement& e : background.Elements) {
-        if (e.X < BackgroundElement::MinPosition || e.X > BackgroundElement::MaxPosition ||
-            e.Y < BackgroundElement::MinPosition || e.Y > BackgroundElement::MaxPosition ||
-            e.FontSize < BackgroundElement::MinFontSize ||
-            e.FontSize > BackgroundElement::MaxFontSize)
-            __builtin_trap();
+    if (kind % 2 == 0) {
+        const DataBackground background = DataScreenFiles::readBackground(ini);
+        for (const BackgroundElement& e : background.Elements) {
+            if (e.X < BackgroundElement::MinPosition || e.X > BackgroundElement::MaxPosition ||
+                e.Y < BackgroundElement::MinPosition || e.Y > BackgroundElement::MaxPosition ||
+                e.FontSize < BackgroundElement::MinFontSize ||
+                e.FontSize > BackgroundElement::MaxFontSize)
+                __builtin_trap();
+        }
+        // The faces come from the system's font configuration, not from this program: every
+        // element is drawn with one of the two faces the stored names stand for, so that the
+        // run tests the drawing, not fontconfig's lookup of random names.
+        DataBackground drawn = background;
+        for (BackgroundElement& e : drawn.Elements)
+            e.FontName = e.FontName.size() % 2 ? QStringLiteral("굴림체") : QStringLiteral("굴림");
+        QImage picture(DataScreen::BoardWidth, DataScreen::BoardHeight, QImage::Format_RGB32);
+        picture.fill(Qt::black);
+        // Qt keeps what fontconfig gives it for the whole process; LeakSanitizer would count it.
+        const LeaksIgnored ignored;
+        BackgroundPicture::drawElements(picture, drawn);
+        return 0;
     }
-    QImage picture(DataScreen::BoardWidth, DataScreen::BoardHeight, QImage::Format_RGB32);
-    picture.fill(Qt::black);
-    BackgroundPicture::drawElements(picture, background);
 
     // The side file's sizes as the font slot page takes them.
     FontSlot slot;
@@ -82,10 +131,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (size_t i = 0; i < fonts.size(); ++i)
         fonts[i] = DigitFont(sheet, slot.Width, slot.Height, slot.Gap);
 
+    static const QSize sizes[] = {
+        {DataScreen::BoardWidth, DataScreen::BoardHeight}, {0, 0}, {320, 64}, {8, 8}};
+    const QSize size4 = sizes[(kind >> 1) % 4];
+    QImage background;
+    if (!size4.isEmpty()) {
+        background = QImage(size4, QImage::Format_RGB32);
+        background.fill(Qt::black);
+    }
     const DisplayFields fields = DataScreenFiles::readDisplayFields(ini);
     QImage target;
-    RenderDataScreen(target, picture, fields, liveValues(ini), fonts);
-    if (target.size() != picture.size())
+    RenderDataScreen(target, background, fields, liveValues(ini), fonts);
+    const QSize expected =
+        background.isNull() ? QSize(DataScreen::BoardWidth, DataScreen::BoardHeight) : size4;
+    if (target.size() != expected)
         __builtin_trap();
     return 0;
 }

@@ -114,11 +114,17 @@ fields = "".join(
          (41, 5, 1, "1,1,0"), (42, 3, 2, "0,1,0"), (38, 3, 0, "1,0,0")]))
 side = "[Font]\r\nWidth=2\r\nHeight=16\r\nGap=14\r\n"
 live = "[Live]\r\nTemp=23.5\r\nHum=55.5\r\nAchieved=1234\r\nRate=12\r\nHour=0\r\nMinute=7\r\n"
-put("datascreen", "screen", ("[Background]\r\nImage=배경.bmp\r\n" + elements + fields + side
-                             + live).encode("cp949"))
-put("datascreen", "extremes",
+# The first byte chooses the file: even a background file, odd display fields (and the size of
+# the background they are drawn over).
+put("datascreen", "background", b"\x00" + ("[Background]\r\nImage=배경.bmp\r\n" + elements)
+    .encode("cp949"))
+put("datascreen", "fields", b"\x01" + (fields + side + live).encode("cp949"))
+put("datascreen", "fields-no-background", b"\x03" + (fields + side).encode("cp949"))
+extremes = (
     b"[Element_1]\r\nTEXT=88\r\nX=2147483647\r\nY=-2147483648\r\nFontSize=2147483647\r\nUse=1\r\n"
     b"FontType=1\r\nMemAddr=41\r\nTotalLen=2147483647\r\nDotLen=-1\r\n[Element_2]\r\nTEXT=x\r\n"
     b"FontSize=-2147483648\r\nUse=1\r\nX=-2147483648\r\nMemAddr=4\r\nTotalLen=-2147483648\r\n"
     b"[Font]\r\nWidth=2147483647\r\nHeight=2147483647\r\nGap=-2147483648\r\n"
     b"[Live]\r\nTemp=1e300\r\nTarget=-2147483648\r\nHour=99\r\n")
+put("datascreen", "extremes-background", b"\x00" + extremes)
+put("datascreen", "extremes-fields", b"\x05" + extremes)
