@@ -102,6 +102,9 @@ DataBackground readBackground(const IniFile& ini)
     background.Image = Cp949::truncated(bareFileName(image), DataBackground::ImageRoom);
     for (int slot = 1; slot <= DataBackground::ElementCount; ++slot) {
         const QString section = elementSection(slot);
+        // A missing section holds the defaults; one look instead of one per key.
+        if (!ini.hasSection(section))
+            continue;
         BackgroundElement& e = background.Elements[slot - 1];
         e.Text = Cp949::truncated(ini.readString(section, u"TEXT"), BackgroundElement::TextRoom);
         e.X = readClamped(ini, section, u"X", 0, BackgroundElement::MinPosition,
@@ -163,6 +166,8 @@ DisplayFields readDisplayFields(const IniFile& ini)
     DisplayFields fields;
     for (int slot = 1; slot <= DataScreen::FieldSlots; ++slot) {
         const QString section = elementSection(slot);
+        if (!ini.hasSection(section))
+            continue; // the defaults
         DisplayField& f = fields[slot - 1];
         f.Use = readBool(ini, section, u"Use", false);
         f.X = ini.readInteger(section, u"X", 0);
