@@ -7,6 +7,7 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTextEdit>
 #include <QToolButton>
@@ -174,6 +175,11 @@ void TfrmEditor::buildControls()
     connect(m_edtData, &QTextEdit::cursorPositionChanged, this,
             &TfrmEditor::edtDataSelectionChange);
     connect(m_edtData, &QTextEdit::selectionChanged, this, &TfrmEditor::edtDataSelectionChange);
+    // The surface scrolls to the caret after the text has changed: the picture follows it.
+    connect(m_edtData->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            &TfrmEditor::RenderBoardImage);
+    connect(m_edtData->horizontalScrollBar(), &QScrollBar::valueChanged, this,
+            &TfrmEditor::RenderBoardImage);
 }
 
 void TfrmEditor::buildSwatches()
