@@ -1,6 +1,7 @@
 // The editor's controls, its palette and its layout.
 
 #include "ui/colourswatch.h"
+#include "ui/editorsurface.h"
 #include "ui/tfrmeditor.h"
 
 #include <QComboBox>
@@ -122,7 +123,7 @@ void TfrmEditor::buildControls()
     m_pnlData = new QFrame(this);
     m_pnlData->setObjectName(QStringLiteral("pnlData"));
     m_pnlData->setFrameShape(QFrame::StyledPanel);
-    m_edtData = new QTextEdit(m_pnlData);
+    m_edtData = new EditorSurface(m_pnlData);
     m_edtData->setObjectName(QStringLiteral("edtData"));
     m_edtData->setAccessibleName(QStringLiteral("문안"));
     m_edtData->setFrameShape(QFrame::NoFrame);

@@ -5,11 +5,14 @@
 #include "ui/colourswatch.h"
 #include "ui/tfrmeditor.h"
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QSet>
 #include <QSpinBox>
@@ -47,8 +50,7 @@ void type(QWidget* widget, const QString& text)
         if (c.unicode() < 0x80)
             QTest::keyClick(widget, char(c.unicode()));
         else
-            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c),
-                                Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
     }
 }
 
@@ -85,6 +87,7 @@ private slots:
     void pictureIsTheScrolledSurface_data();
     void pictureIsTheScrolledSurface();
     void automaticColourIsShownAndMarked();
+    void pasteFromElsewhereTakesTheSurfaceFormat();
 
 private:
     QTemporaryDir* m_dir = nullptr;
@@ -484,6 +487,33 @@ void TstTfrmEditor::automaticColourIsShownAndMarked()
     QCOMPARE(child<ColourSwatch>(*m_editor, "pnl1")->text(), QStringLiteral("BG"));
     QCOMPARE(coloursOf(m_editor->boardImage()), (QSet<QRgb>{qRgb(0, 0, 0), qRgb(255, 255, 0)}));
     QCOMPARE(shownSurface(), m_editor->boardImage());
+}
+
+// Black text from a web page or a word processor would vanish on the black surface: pasted, it
+// takes the caret's format. What was copied on the surface keeps its formats.
+void TstTfrmEditor::pasteFromElsewhereTakesTheSurfaceFormat()
+{
+    auto* web = new QMimeData;
+    web->setHtml(QStringLiteral("<span style=\"color:#000000; font-size:30pt\">검정</span>"));
+    web->setText(QStringLiteral("검정"));
+    QGuiApplication::clipboard()->setMimeData(web);
+    QTest::keyClick(surface(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(surface()->toPlainText(), QStringLiteral("검정"));
+    QTextCharFormat pasted = surface()->document()->begin().begin().fragment().charFormat();
+    QCOMPARE(pasted.foreground().color(), QColor(0, 255, 0));
+    QCOMPARE(pasted.font().resolve(surface()->document()->defaultFont()).pointSize(), 10);
+
+    QTest::keyClick(surface(), Qt::Key_A, Qt::ControlModifier);
+    QTest::mouseClick(child<ColourSwatch>(*m_editor, "pnl10"), Qt::LeftButton); // red
+    QTest::keyClick(surface(), Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(surface(), Qt::Key_End, Qt::ControlModifier);
+    QTest::mouseClick(child<ColourSwatch>(*m_editor, "pnl11"), Qt::LeftButton); // lime
+    QTest::keyClick(surface(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(surface()->toPlainText(), QStringLiteral("검정검정"));
+    QTextCursor end(surface()->document());
+    end.movePosition(QTextCursor::End);
+    pasted = end.charFormat(); // of the character before the end
+    QCOMPARE(pasted.foreground().color(), QColor(255, 0, 0));
 }
 
 QTEST_MAIN(TstTfrmEditor)
