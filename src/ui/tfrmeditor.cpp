@@ -3,8 +3,6 @@
 #include "core/dialogs.h"
 #include "editor/boardrenderer.h"
 #include "editor/editorfiles.h"
-#include "protocol/picturefile.h"
-#include "ui/colourswatch.h"
 #include "ui/tfrmspecial.h"
 
 #include <QComboBox>
@@ -110,6 +108,8 @@ void TfrmEditor::ResetEditor()
     LayoutEditor();
     updatePosLabel();
     RenderBoardImage();
+    // A new text has nothing to undo, not even the format set up for it above.
+    m_edtData->document()->clearUndoRedoStacks();
     m_edtData->setFocus();
 }
 
