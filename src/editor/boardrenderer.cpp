@@ -131,7 +131,7 @@ bool BoardRenderer::fits(const QTextDocument& document, QSize surface)
 }
 
 QImage BoardRenderer::capture(const QTextDocument& document, QSize surface, QColor background,
-                              char colourMode)
+                              char colourMode, QPoint scroll)
 {
     QImage image = blankSurface(surface, background);
     const auto copy = surfaceLayout(document, image, surface.width());
@@ -140,9 +140,10 @@ QImage BoardRenderer::capture(const QTextDocument& document, QSize surface, QCol
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setRenderHint(QPainter::TextAntialiasing, false);
     painter.setClipRect(QRect(QPoint(0, 0), surface));
+    painter.translate(-scroll);
     QAbstractTextDocumentLayout::PaintContext context;
-    context.palette.setColor(QPalette::Text, Qt::black);
-    context.clip = QRectF(QPointF(0, 0), QSizeF(surface));
+    context.palette.setColor(QPalette::Text, automaticTextColour());
+    context.clip = QRectF(QPointF(scroll), QSizeF(surface));
     copy->documentLayout()->draw(&painter, context);
     painter.end();
 

@@ -18,11 +18,17 @@ public:
     // Colour modes: '3' 16 colours (the swatches), '8' 256 colours, others ('B', 'F') 24 bits.
     static int bitsPerPixel(char colourMode);
 
+    // Text in the automatic colour (no colour of its own, as in files from elsewhere) is drawn
+    // yellow, the swatch the editor marks for it: never black, which the black surface hides
+    // and the board cannot light.
+    static QColor automaticTextColour() { return QColor(255, 255, 0); }
+
     // The surface as shown: the document laid out at the surface's width, on the background,
-    // with automatic text colour black. In colour mode '3' each pixel is reduced to the nearest
-    // swatch colour. Format_RGB32, every pixel defined.
+    // scrolled by scroll (the surface's scroll bar values: the text above and left of it is
+    // off the surface). In colour mode '3' each pixel is reduced to the nearest swatch colour.
+    // Format_RGB32, every pixel defined.
     static QImage capture(const QTextDocument& document, QSize surface, QColor background,
-                          char colourMode);
+                          char colourMode, QPoint scroll = {});
 
     // The board picture from a capture: base spacing places the capture at the shift; narrow
     // spacing first shrinks every run of black rows to one row (stopping at the board's height)

@@ -1,9 +1,40 @@
 #include "editor/rtfdocument.h"
 
+#include "core/koreanfontnames.h"
+
 #include <QFont>
+#include <QFontDatabase>
+#include <QGuiApplication>
 #include <QTextCharFormat>
+#include <algorithm>
 
 namespace RtfDocument {
+
+namespace {
+
+bool isHangul(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 0xAC00 && u <= 0xD7A3) || (u >= 0x1100 && u <= 0x11FF) ||
+           (u >= 0x3130 && u <= 0x318F);
+}
+
+} // namespace
+
+int charsetOfFace(const QString& face)
+{
+    if (std::any_of(face.cbegin(), face.cend(), isHangul))
+        return KoreanCharset;
+    for (const KoreanFontNames::Face& known : KoreanFontNames::faces())
+        if (face.compare(known.windows, Qt::CaseInsensitive) == 0 ||
+            face.compare(known.nanum, Qt::CaseInsensitive) == 0)
+            return KoreanCharset;
+    // The font database needs the application's GUI; without it only names are judged.
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) &&
+        QFontDatabase::writingSystems(face).contains(QFontDatabase::Korean))
+        return KoreanCharset;
+    return LatinCharset;
+}
 
 QTextCharFormat toCharFormat(const CharFormat& format)
 {
@@ -16,6 +47,10 @@ QTextCharFormat toCharFormat(const CharFormat& format)
     out.setFontUnderline(format.underline);
     if (format.colour.isValid())
         out.setForeground(format.colour);
+    if (format.charset >= 0 && !format.fontName.isEmpty()) {
+        out.setProperty(CharsetProperty, format.charset);
+        out.setProperty(CharsetFaceProperty, format.fontName);
+    }
     return out;
 }
 
@@ -33,6 +68,9 @@ CharFormat fromCharFormat(const QTextCharFormat& format, const QFont& defaultFon
     out.underline = font.underline();
     if (format.foreground().style() != Qt::NoBrush)
         out.colour = format.foreground().color();
+    const bool kept = format.hasProperty(CharsetProperty) &&
+                      format.stringProperty(CharsetFaceProperty) == out.fontName;
+    out.charset = kept ? format.intProperty(CharsetProperty) : charsetOfFace(out.fontName);
     return out;
 }
 

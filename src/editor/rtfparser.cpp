@@ -1,6 +1,7 @@
 #include "editor/rtfparser.h"
 
 #include "core/cp949.h"
+#include "editor/rtfcodepage.h"
 
 #include <algorithm>
 
@@ -13,15 +14,34 @@ bool isTrailByte(quint8 b)
     return (b >= 0x41 && b <= 0x5A) || (b >= 0x61 && b <= 0x7A) || (b >= 0x81 && b <= 0xFE);
 }
 
+QString decode1252(QByteArrayView bytes)
+{
+    QString text(bytes.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        text[i] = QChar(RtfCodePage::decode1252(quint8(bytes[i])));
+    return text;
+}
+
+// Characters with no place in a board text: control characters (C0 but the tab, and C1),
+// the paragraph separator (paragraphs end only at \par), embedded objects, and the
+// noncharacters, two of which (U+FDD0, U+FDD1) Qt's documents take for frame borders that
+// break paragraphs.
+bool isDropped(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u < 0x20 && u != u'\t') || (u >= 0x7F && u <= 0x9F) || u == QChar::ParagraphSeparator ||
+           u == QChar::ObjectReplacementCharacter || (u >= 0xFDD0 && u <= 0xFDEF) || u >= 0xFFFE;
+}
+
 } // namespace
 
 int RtfParser::codePage() const
 {
     const auto it = m_fonts.constFind(m_state.fontNumber);
     const int charset = it == m_fonts.constEnd() ? 1 : it->charset;
-    if (charset == 129)
+    if (charset == KoreanCharset)
         return 949;
-    if (charset == 0 || charset == 2 || charset == 77)
+    if (charset == LatinCharset || charset == 2 || charset == 77)
         return 1252;
     return m_ansiCodePage;
 }
@@ -30,7 +50,9 @@ CharFormat RtfParser::resolvedFormat() const
 {
     CharFormat format = m_state.format;
     const int number = m_state.fontNumber >= 0 ? m_state.fontNumber : m_defaultFont;
-    format.fontName = m_fonts.value(number).name;
+    const FontEntry font = m_fonts.value(number);
+    format.fontName = font.name;
+    format.charset = font.charsetRead ? font.charset : -1;
     return format;
 }
 
@@ -52,14 +74,13 @@ void RtfParser::output(QString text)
     }
     if (m_state.destination != Destination::Text)
         return;
-    // Line and paragraph ends come only from \par and \line; other control characters have no
-    // place in a board text.
-    text.removeIf([](QChar c) {
-        return (c.unicode() < 0x20 && c != u'\t') || c == QChar::ParagraphSeparator ||
-               c == QChar::ObjectReplacementCharacter;
-    });
+    // Line and paragraph ends come only from \par and \line (or U+2028).
+    text.removeIf(isDropped);
     if (text.isEmpty())
         return;
+    m_lineBreaks += int(text.count(QChar::LineSeparator));
+    if (m_paragraphs.size() + m_lineBreaks > RtfReader::MaxParagraphs)
+        m_tooManyParagraphs = true;
     if (m_paragraphPending) {
         m_paragraphs.append(Paragraph{});
         m_paragraphPending = false;
@@ -101,7 +122,7 @@ void RtfParser::textByte(quint8 b)
     }
     if (codePage() != 949) {
         m_pendingLead = -1;
-        output(QString(QChar(char16_t(b))));
+        output(QString(QChar(RtfCodePage::decode1252(b))));
         return;
     }
     if (m_pendingLead >= 0) {
@@ -127,7 +148,7 @@ void RtfParser::endParagraph()
         return;
     if (m_paragraphPending)
         m_paragraphs.append(Paragraph{});
-    if (m_paragraphs.size() > RtfReader::MaxParagraphs)
+    if (m_paragraphs.size() + m_lineBreaks > RtfReader::MaxParagraphs)
         m_tooManyParagraphs = true;
     Paragraph& paragraph = m_paragraphs.last();
     paragraph.alignment = m_state.alignment;
@@ -137,15 +158,18 @@ void RtfParser::endParagraph()
 
 void RtfParser::finishFontEntry()
 {
-    m_nameText += m_tableCharset == 129 || (m_tableCharset == 1 && m_ansiCodePage == 949)
+    m_nameText += m_tableCharset == KoreanCharset ||
+                          (m_tableCharset == DefaultCharset && m_ansiCodePage == 949)
                       ? Cp949::decode(m_nameBytes)
-                      : QString::fromLatin1(m_nameBytes);
+                      : decode1252(m_nameBytes);
     m_nameBytes.clear();
     if (m_tableFont >= 0 && m_fonts.size() < MaxTableEntries)
-        m_fonts.insert(m_tableFont, FontEntry{m_nameText.trimmed(), m_tableCharset});
+        m_fonts.insert(m_tableFont,
+                       FontEntry{m_nameText.trimmed(), m_tableCharset, m_tableCharsetRead});
     m_nameText.clear();
     m_tableFont = -1;
-    m_tableCharset = 1;
+    m_tableCharset = DefaultCharset;
+    m_tableCharsetRead = false;
 }
 
 void RtfParser::finishColourEntry()
@@ -176,11 +200,8 @@ RtfReader::Result RtfParser::run()
     m_pos = start;
 
     while (m_pos < m_in.size()) {
-        if (m_tooManyParagraphs) {
-            result.error = QStringLiteral("RTF 문서의 문단이 너무 많습니다 (%1개 이상).")
-                               .arg(RtfReader::MaxParagraphs);
-            return result;
-        }
+        if (m_tooManyParagraphs)
+            break;
         const char c = m_in[m_pos++];
         if (c == '{') {
             if (m_stack.size() >= RtfReader::MaxDepth) {
@@ -267,6 +288,11 @@ RtfReader::Result RtfParser::run()
     }
     if (m_pendingLead >= 0)
         output(QString(QChar::ReplacementCharacter));
+    if (m_tooManyParagraphs) {
+        result.error = QStringLiteral("RTF 문서의 문단과 줄이 너무 많습니다 (%1개 이상).")
+                           .arg(RtfReader::MaxParagraphs);
+        return result;
+    }
     if (!m_paragraphPending && m_paragraphs.size() >= 1) {
         Paragraph& last = m_paragraphs.last();
         if (last.runs.isEmpty())

@@ -35,7 +35,8 @@ struct GroupState
 struct FontEntry
 {
     QString name;
-    int charset = 1; // DEFAULT_CHARSET: the document's code page
+    int charset = DefaultCharset; // the document's code page
+    bool charsetRead = false;     // the table gave it
 };
 
 class RtfParser
@@ -60,7 +61,8 @@ private:
     int m_pendingLead = -1;
     // The font table entry being read.
     int m_tableFont = -1;
-    int m_tableCharset = 1;
+    int m_tableCharset = DefaultCharset;
+    bool m_tableCharsetRead = false;
     QByteArray m_nameBytes;
     QString m_nameText;
     // The colour table entry being read.
@@ -68,6 +70,8 @@ private:
     // Output.
     QList<Paragraph> m_paragraphs{Paragraph{}};
     bool m_paragraphPending = false; // a \par seen: the next text opens a new paragraph
+    // Line breaks inside paragraphs: each is a line of the document, as a paragraph is.
+    int m_lineBreaks = 0;
     bool m_tooManyParagraphs = false;
 
     void controlWord(const QByteArray& word, bool hasParameter, qint64 parameter);

@@ -123,8 +123,10 @@ void RtfParser::controlWord(const QByteArray& word, bool hasParameter, qint64 pa
     } else if (m_state.destination == Destination::FontTable) {
         if (word == "f")
             m_tableFont = value;
-        else if (word == "fcharset")
-            m_tableCharset = value;
+        else if (word == "fcharset") {
+            m_tableCharset = std::clamp(value, 0, 255);
+            m_tableCharsetRead = true;
+        }
     } else if (m_state.destination == Destination::ColourTable) {
         const int component = std::clamp(value, 0, 255);
         if (word == "red")

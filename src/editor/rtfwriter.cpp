@@ -1,6 +1,7 @@
 #include "editor/rtfwriter.h"
 
 #include "core/cp949.h"
+#include "editor/rtfcodepage.h"
 #include "editor/rtfdocument.h"
 
 #include <QTextBlock>
@@ -11,16 +12,25 @@ using namespace RtfDocument;
 
 namespace {
 
-// Indices into the font and colour tables, in order of first use.
+struct FontKey
+{
+    QString name;
+    int charset;
+    bool operator==(const FontKey&) const = default;
+};
+
+// Indices into the font and colour tables, in order of first use. A face used with two
+// character sets has an entry for each.
 class Tables
 {
 public:
-    int font(const QString& name)
+    int font(const QString& name, int charset)
     {
-        qsizetype at = m_fonts.indexOf(name);
+        const FontKey key{name, charset};
+        qsizetype at = m_fonts.indexOf(key);
         if (at < 0) {
             at = m_fonts.size();
-            m_fonts.append(name);
+            m_fonts.append(key);
         }
         return int(at);
     }
@@ -41,10 +51,13 @@ public:
     QByteArray header() const
     {
         QByteArray out = "{\\rtf1\\ansi\\ansicpg949\\deff0\\deflang1033\\deflangfe1042{\\fonttbl";
-        for (qsizetype i = 0; i < m_fonts.size(); ++i)
+        for (qsizetype i = 0; i < m_fonts.size(); ++i) {
+            const FontKey& font = m_fonts.at(i);
             // A ';' ends a font's name in the table; no font name needs one.
-            out += "{\\f" + QByteArray::number(i) + "\\fnil\\fcharset129 " +
-                   RtfWriter::escape(QString(m_fonts.at(i)).remove(u';')) + ";}";
+            out += "{\\f" + QByteArray::number(i) + "\\fnil\\fcharset" +
+                   QByteArray::number(font.charset) + ' ' +
+                   RtfWriter::escape(QString(font.name).remove(u';'), font.charset) + ";}";
+        }
         out += "}\r\n{\\colortbl ;";
         for (const QRgb rgb : m_colours)
             out += "\\red" + QByteArray::number(qRed(rgb)) + "\\green" +
@@ -55,7 +68,7 @@ public:
     }
 
 private:
-    QStringList m_fonts;
+    QList<FontKey> m_fonts;
     QList<QRgb> m_colours;
 };
 
@@ -66,8 +79,8 @@ QByteArray formatWords(const CharFormat* from, const CharFormat& to, Tables& tab
     const auto changed = [from](auto member, const auto& value) {
         return !from || from->*member != value;
     };
-    if (changed(&CharFormat::fontName, to.fontName))
-        out += "\\f" + QByteArray::number(tables.font(to.fontName));
+    if (changed(&CharFormat::fontName, to.fontName) || changed(&CharFormat::charset, to.charset))
+        out += "\\f" + QByteArray::number(tables.font(to.fontName, to.charset));
     if (changed(&CharFormat::halfPoints, to.halfPoints))
         out += "\\fs" + QByteArray::number(to.halfPoints);
     if (changed(&CharFormat::bold, to.bold))
@@ -98,7 +111,37 @@ QByteArray alignmentWord(Alignment alignment)
 
 } // namespace
 
-QByteArray RtfWriter::escape(QStringView text)
+namespace {
+
+QByteArray hexEscapes(QByteArrayView bytes)
+{
+    QByteArray out;
+    for (const char b : bytes)
+        out += "\\'" + QByteArray::number(uchar(b), 16).rightJustified(2, '0');
+    return out;
+}
+
+// The bytes of a character in the code page of a font's character set; empty when that code
+// page cannot hold it (or for sets whose code page the writer does not speak).
+QByteArray codePageBytes(QChar c, int charset)
+{
+    if (c.isSurrogate())
+        return {};
+    if (charset == KoreanCharset || charset == DefaultCharset) {
+        // DEFAULT_CHARSET is the document's code page, which is 949.
+        const QByteArray bytes = Cp949::encode(QStringView(&c, 1));
+        return bytes.size() == 2 && bytes != "??" ? bytes : QByteArray();
+    }
+    if (charset == LatinCharset) {
+        const int b = RtfCodePage::encode1252(c.unicode());
+        return b >= 0x80 ? QByteArray(1, char(b)) : QByteArray();
+    }
+    return {};
+}
+
+} // namespace
+
+QByteArray RtfWriter::escape(QStringView text, int charset)
 {
     QByteArray out;
     out.reserve(text.size());
@@ -117,15 +160,14 @@ QByteArray RtfWriter::escape(QStringView text)
             out += char(u);
         } else if (u < 0x20 || u == 0x7F || u == QChar::ObjectReplacementCharacter) {
             continue; // control characters and embedded objects have no text to keep
+        } else if (u >= 0x80 && u <= 0x9F) {
+            continue; // C1 control characters likewise
+        } else if ((u >= 0xFDD0 && u <= 0xFDEF) || u >= 0xFFFE) {
+            continue; // noncharacters are no text
+        } else if (const QByteArray bytes = codePageBytes(c, charset); !bytes.isEmpty()) {
+            out += hexEscapes(bytes);
         } else {
-            const QByteArray bytes =
-                c.isSurrogate() ? QByteArray() : Cp949::encode(QStringView(&c, 1));
-            if (bytes.size() == 2 && bytes != "??") {
-                for (const char b : bytes)
-                    out += "\\'" + QByteArray::number(uchar(b), 16).rightJustified(2, '0');
-            } else {
-                out += "\\u" + QByteArray::number(qint16(u)) + '?';
-            }
+            out += "\\u" + QByteArray::number(qint16(u)) + '?';
         }
     }
     return out;
@@ -150,7 +192,7 @@ QByteArray RtfWriter::write(const QTextDocument& document)
             if (!words.isEmpty() || afterWord)
                 body += words + ' ';
             afterWord = false;
-            body += escape(fragment.text());
+            body += escape(fragment.text(), format.charset);
             state = format;
             empty = false;
         }

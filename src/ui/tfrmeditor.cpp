@@ -3,8 +3,6 @@
 #include "core/dialogs.h"
 #include "editor/boardrenderer.h"
 #include "editor/editorfiles.h"
-#include "protocol/picturefile.h"
-#include "ui/colourswatch.h"
 #include "ui/tfrmspecial.h"
 
 #include <QComboBox>
@@ -12,7 +10,9 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QScrollBar>
 #include <QShowEvent>
 #include <QSpinBox>
 #include <QTextEdit>
@@ -49,22 +49,22 @@ void TfrmEditor::setSpecialPicker(TfrmSpecial* picker)
     m_special = picker;
 }
 
-QColor TfrmEditor::swatchColour(int index)
-{
-    return QColor(PictureFile::boardPalette().value(index, qRgb(255, 255, 0)));
-}
-
-int TfrmEditor::ColourToSwatch(QColor colour)
-{
-    const qsizetype at = PictureFile::boardPalette().indexOf(colour.rgb() | 0xFF000000);
-    return at < 0 ? 11 : int(at);
-}
-
 void TfrmEditor::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     if (!event->spontaneous())
         ResetEditor(); // FormActivate
+}
+
+void TfrmEditor::keyPressEvent(QKeyEvent* event)
+{
+    // A dialog closes on Esc and the text typed would be gone without a word: the editor
+    // closes only through "종료" or its close box.
+    if (event->matches(QKeySequence::Cancel)) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TfrmEditor::fillFontList()
@@ -108,6 +108,8 @@ void TfrmEditor::ResetEditor()
     LayoutEditor();
     updatePosLabel();
     RenderBoardImage();
+    // A new text has nothing to undo, not even the format set up for it above.
+    m_edtData->document()->clearUndoRedoStacks();
     m_edtData->setFocus();
 }
 
@@ -203,77 +205,6 @@ void TfrmEditor::edtYmdlChange(int value)
     RenderBoardImage();
 }
 
-void TfrmEditor::cboFontNameClick(int index)
-{
-    if (index < 0)
-        return;
-    QTextCharFormat format;
-    format.setFontFamilies(QStringList{m_cboFontName->itemText(index)});
-    m_edtData->mergeCurrentCharFormat(format);
-    RenderBoardImage();
-}
-
-void TfrmEditor::edtFontSizeChange(int value)
-{
-    if (value <= 0)
-        return;
-    QTextCharFormat format;
-    format.setFontPointSize(value);
-    m_edtData->mergeCurrentCharFormat(format);
-    RenderBoardImage();
-}
-
-void TfrmEditor::btnBoldClick()
-{
-    m_bold = !m_bold;
-    m_btnBold->setChecked(m_bold);
-    ApplyStyle();
-    RenderBoardImage();
-}
-
-void TfrmEditor::btnItalicClick()
-{
-    m_italic = !m_italic;
-    m_btnItalic->setChecked(m_italic);
-    ApplyStyle();
-    RenderBoardImage();
-}
-
-void TfrmEditor::btnUnderlineClick()
-{
-    m_underline = !m_underline;
-    m_btnUnderline->setChecked(m_underline);
-    ApplyStyle();
-    RenderBoardImage();
-}
-
-void TfrmEditor::alignmentClick(bool* pressed)
-{
-    const bool now = !*pressed;
-    m_centre = m_left = m_right = false;
-    *pressed = now;
-    m_btnCenter->setChecked(m_centre);
-    m_btnLeft->setChecked(m_left);
-    m_btnRight->setChecked(m_right);
-    ApplyAlignment();
-    RenderBoardImage();
-}
-
-void TfrmEditor::btnCenterClick()
-{
-    alignmentClick(&m_centre);
-}
-
-void TfrmEditor::btnLeftClick()
-{
-    alignmentClick(&m_left);
-}
-
-void TfrmEditor::btnRightClick()
-{
-    alignmentClick(&m_right);
-}
-
 void TfrmEditor::lineSpacingAction(int spacing)
 {
     if (m_geometry.lineSpacing != spacing) {
@@ -304,81 +235,16 @@ void TfrmEditor::shift(int dx, int dy)
     RenderBoardImage();
 }
 
-void TfrmEditor::pnl1MouseUp(int tag, Qt::MouseButton button)
-{
-    if (button == Qt::RightButton)
-        m_backIndex = tag - 1;
-    else
-        m_foreIndex = tag - 1;
-    ApplyColours();
-    RenderBoardImage();
-}
-
-void TfrmEditor::ApplyColours()
-{
-    QTextCharFormat format;
-    format.setForeground(swatchColour(m_foreIndex));
-    m_edtData->mergeCurrentCharFormat(format);
-    QPalette p = m_edtData->palette();
-    p.setColor(QPalette::Base, swatchColour(m_backIndex));
-    p.setColor(QPalette::Text, Qt::black); // the automatic text colour, as on Windows
-    m_edtData->setPalette(p);
-    updateSwatchCaptions();
-}
-
-void TfrmEditor::ApplyStyle()
-{
-    QTextCharFormat format;
-    format.setFontWeight(m_bold ? QFont::Bold : QFont::Normal);
-    format.setFontItalic(m_italic);
-    format.setFontUnderline(m_underline);
-    m_edtData->mergeCurrentCharFormat(format);
-}
-
-void TfrmEditor::ApplyAlignment()
-{
-    if (m_centre)
-        m_edtData->setAlignment(Qt::AlignHCenter);
-    else if (m_right && !m_left)
-        m_edtData->setAlignment(Qt::AlignRight);
-    else
-        m_edtData->setAlignment(Qt::AlignLeft);
-}
-
-void TfrmEditor::ReflectSelection()
-{
-    const Qt::Alignment alignment = m_edtData->alignment();
-    m_btnRight->setChecked(alignment.testFlag(Qt::AlignRight));
-    m_btnCenter->setChecked(alignment.testFlag(Qt::AlignHCenter));
-    m_btnLeft->setChecked(!(alignment & (Qt::AlignRight | Qt::AlignHCenter)));
-
-    const QTextCharFormat format = m_edtData->currentCharFormat();
-    const QFont font = format.font().resolve(m_edtData->document()->defaultFont());
-    m_btnBold->setChecked(font.bold());
-    m_btnItalic->setChecked(font.italic());
-    m_btnUnderline->setChecked(font.underline());
-    {
-        // Showing the selection's font and size changes nothing in the text, so that selecting
-        // text of mixed sizes does not make it all one size.
-        const QSignalBlocker quietFont(m_cboFontName), quietSize(m_edtFontSize);
-        const int at = m_cboFontName->findText(font.family());
-        if (at >= 0)
-            m_cboFontName->setCurrentIndex(at);
-        if (font.pointSizeF() > 0)
-            m_edtFontSize->setValue(qRound(font.pointSizeF()));
-    }
-    m_foreIndex = format.foreground().style() == Qt::NoBrush
-                      ? 0
-                      : ColourToSwatch(format.foreground().color());
-    updateSwatchCaptions();
-}
-
 void TfrmEditor::RenderBoardImage()
 {
     const QColor background = swatchColour(m_backIndex);
+    // What the surface shows: scrolled to the caret, a text taller than the surface shows
+    // lines further down than its first.
+    const QPoint scroll(m_edtData->horizontalScrollBar()->value(),
+                        m_edtData->verticalScrollBar()->value());
     const QImage capture = BoardRenderer::capture(
         *m_edtData->document(), QSize(m_geometry.boardWidth(), m_geometry.surfaceHeight()),
-        background, ColourMode);
+        background, ColourMode, scroll);
     m_imgCap->setPixmap(QPixmap::fromImage(capture));
     m_board = BoardRenderer::boardImage(capture, m_geometry, background);
     m_imgPreview->setFixedSize(m_board.size());
@@ -407,15 +273,4 @@ void TfrmEditor::updatePreviewCaption()
                                     QString::number(m_geometry.moduleHeight),
                                     QString::number(m_geometry.boardWidth()),
                                     QString::number(m_geometry.boardHeight())));
-}
-
-void TfrmEditor::updateSwatchCaptions()
-{
-    for (int index = 0; index < m_swatches.size(); ++index) {
-        const bool fore = index == m_foreIndex, back = index == m_backIndex;
-        m_swatches[index]->setText(fore && back ? QStringLiteral("FB")
-                                   : fore       ? QStringLiteral("FG")
-                                   : back       ? QStringLiteral("BG")
-                                                : QString());
-    }
 }

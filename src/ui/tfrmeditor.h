@@ -14,6 +14,7 @@ class QFrame;
 class QGroupBox;
 class QLabel;
 class QSpinBox;
+class QTextCharFormat;
 class QTextEdit;
 class QToolButton;
 class TfrmSpecial;
@@ -83,6 +84,7 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void buildControls();
@@ -95,6 +97,7 @@ private:
     void updatePreviewCaption();
     void updateSwatchCaptions();
     void fillFontList();
+    void mergeFormat(const QTextCharFormat& format);
 
     const QString m_home;
     Dialogs& m_dialogs;

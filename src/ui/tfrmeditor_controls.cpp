@@ -1,12 +1,14 @@
 // The editor's controls, its palette and its layout.
 
 #include "ui/colourswatch.h"
+#include "ui/editorsurface.h"
 #include "ui/tfrmeditor.h"
 
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTextEdit>
 #include <QToolButton>
@@ -121,7 +123,7 @@ void TfrmEditor::buildControls()
     m_pnlData = new QFrame(this);
     m_pnlData->setObjectName(QStringLiteral("pnlData"));
     m_pnlData->setFrameShape(QFrame::StyledPanel);
-    m_edtData = new QTextEdit(m_pnlData);
+    m_edtData = new EditorSurface(m_pnlData);
     m_edtData->setObjectName(QStringLiteral("edtData"));
     m_edtData->setAccessibleName(QStringLiteral("문안"));
     m_edtData->setFrameShape(QFrame::NoFrame);
@@ -174,6 +176,11 @@ void TfrmEditor::buildControls()
     connect(m_edtData, &QTextEdit::cursorPositionChanged, this,
             &TfrmEditor::edtDataSelectionChange);
     connect(m_edtData, &QTextEdit::selectionChanged, this, &TfrmEditor::edtDataSelectionChange);
+    // The surface scrolls to the caret after the text has changed: the picture follows it.
+    connect(m_edtData->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            &TfrmEditor::RenderBoardImage);
+    connect(m_edtData->horizontalScrollBar(), &QScrollBar::valueChanged, this,
+            &TfrmEditor::RenderBoardImage);
 }
 
 void TfrmEditor::buildSwatches()

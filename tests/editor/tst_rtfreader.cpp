@@ -65,6 +65,8 @@ private slots:
     void refusedLeavesDocument();
     void malformedFiles_data();
     void malformedFiles();
+    void lineBreaksCountAgainstTheCap_data();
+    void lineBreaksCountAgainstTheCap();
 };
 
 void TstRtfReader::snippets_data()
@@ -206,6 +208,24 @@ void TstRtfReader::snippets_data()
         << QByteArray("{\\rtf1 a\\'0a\\'00\\u8233?\\u13?b\\'09c}") << QStringLiteral("ab\tc") << -1
         << "" << 0 << ""
         << "" << L;
+    QTest::newRow("code page 1252 in a Latin font")
+        << QByteArray("{\\rtf1\\ansi\\ansicpg949" + fonts +
+                      "\\f0 \\'93Hi\\'94 \\'85 \\'80\\'96\\'97\\'91\\'92\\'99\\'9f\\'a9}")
+        << QStringLiteral("\u201cHi\u201d \u2026 \u20ac\u2013\u2014\u2018\u2019\u2122\u0178\u00a9")
+        << -1 << "" << 0 << ""
+        << "" << L;
+    QTest::newRow("code page 1252 by default")
+        << QByteArray("{\\rtf1\\ansi caf\\'e9 \\'80 a\\'81\\'8d\\'8f\\'90\\'9db}")
+        << QStringLiteral("café € ab") << -1 << "" << 0 << ""
+        << "" << L;
+    QTest::newRow("code page 1252 font name")
+        << QByteArray("{\\rtf1{\\fonttbl{\\f0\\fcharset0 Caf\\'e9\\'99;}}\\f0 x}") << "x" << 0
+        << QStringLiteral("Café\u2122") << 24 << ""
+        << "" << L;
+    QTest::newRow("frame marks stripped")
+        << QByteArray("{\\rtf1 a\\u-560?b\\u-559?c\\u-2?d\\u65535?e}") << "abcde" << -1 << "" << 0
+        << ""
+        << "" << L;
     QTest::newRow("bin skipped") << QByteArray("{\\rtf1 a\\bin3 {}}b}") << "ab" << -1 << "" << 0
                                  << ""
                                  << "" << L;
@@ -317,6 +337,39 @@ void TstRtfReader::malformedFiles()
     if (!refused)
         QVERIFY2(flatText(result.paragraphs).startsWith(text),
                  qPrintable(flatText(result.paragraphs)));
+}
+
+void TstRtfReader::lineBreaksCountAgainstTheCap_data()
+{
+    QTest::addColumn<QByteArray>("lineEnd");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<bool>("refused");
+    const int cap = RtfReader::MaxParagraphs;
+    QTest::newRow("line at the cap") << QByteArray("\\line ") << cap << false;
+    QTest::newRow("line past the cap") << QByteArray("\\line ") << cap + 1 << true;
+    QTest::newRow("u8232 past the cap") << QByteArray("\\u8232?") << cap + 1 << true;
+    QTest::newRow("par and line past the cap") << QByteArray("\\par\\line ") << cap / 2 + 1 << true;
+    QTest::newRow("frame marks are no lines") << QByteArray("\\u-560?\\u-559?") << cap * 2 << false;
+}
+
+// Every line of the document counts, whether a paragraph or a line break inside one.
+void TstRtfReader::lineBreaksCountAgainstTheCap()
+{
+    QFETCH(QByteArray, lineEnd);
+    QFETCH(int, lines);
+    QFETCH(bool, refused);
+    QByteArray rtf = "{\\rtf1 ";
+    for (int i = 1; i < lines; ++i)
+        rtf += 'x' + lineEnd;
+    rtf += "x}";
+    const RtfReader::Result result = RtfReader::parse(rtf);
+    QCOMPARE(!result.ok(), refused);
+    if (!refused) {
+        QTextDocument document;
+        RtfReader::fill(result.paragraphs, &document);
+        QVERIFY(document.blockCount() <= RtfReader::MaxParagraphs);
+        QVERIFY(document.toPlainText().count(QChar::LineSeparator) < RtfReader::MaxParagraphs);
+    }
 }
 
 QTEST_MAIN(TstRtfReader)

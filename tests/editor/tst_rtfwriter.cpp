@@ -165,6 +165,8 @@ private slots:
     void escapes();
     void richEditHeader();
     void unrtfReadsTheText();
+    void eachFontHasItsCharset();
+    void charsetReadIsKept();
 };
 
 void TstRtfWriter::roundTrip()
@@ -246,6 +248,52 @@ void TstRtfWriter::unrtfReadsTheText()
     QString got = text;
     got.remove(QChar(0x00A0));
     QCOMPARE(got, expected);
+}
+
+// A Latin face is labelled Latin (so that Windows keeps it), a Korean one Korean, and the text
+// of each is written in its own code page.
+void TstRtfWriter::eachFontHasItsCharset()
+{
+    QTextDocument document;
+    QTextCursor c(&document);
+    c.insertText(QStringLiteral("가"),
+                 formatOf({{}, QStringLiteral("굴림체"), 10, true, false, false, {}}));
+    c.insertText(QStringLiteral("caf\u00e9 \u201cq\u201d \u20ac 가"),
+                 formatOf({{}, QStringLiteral("Arial"), 10, true, false, false, {}}));
+    c.insertText(QStringLiteral("나"),
+                 formatOf({{}, QStringLiteral("NanumGothic"), 10, true, false, false, {}}));
+    const QByteArray rtf = RtfWriter::write(document);
+    QVERIFY2(rtf.contains("{\\fonttbl{\\f0\\fnil\\fcharset129 \\'b1\\'bc\\'b8\\'b2\\'c3\\'bc;}"
+                          "{\\f1\\fnil\\fcharset0 Arial;}{\\f2\\fnil\\fcharset129 NanumGothic;}}"),
+             rtf.constData());
+    QVERIFY2(rtf.contains("\\f1 caf\\'e9 \\'93q\\'94 \\'80 \\u-21504?\\f2 \\'b3\\'aa"),
+             rtf.constData());
+    QTextDocument again;
+    QVERIFY(RtfReader::read(rtf, &again).isEmpty());
+    QCOMPARE(again.toPlainText(), document.toPlainText());
+}
+
+// The charset a file gave a face is written again; a face chosen afterwards gets its own.
+void TstRtfWriter::charsetReadIsKept()
+{
+    QTextDocument document;
+    QVERIFY(RtfReader::read("{\\rtf1\\ansi\\ansicpg949{\\fonttbl{\\f0\\fnil\\fcharset129 Arial;}"
+                            "{\\f1\\fswiss\\fcharset0 Tahoma;}}\\f0 \\'b0\\'a1\\f1 b\\par}",
+                            &document)
+                .isEmpty());
+    QByteArray rtf = RtfWriter::write(document);
+    QVERIFY2(rtf.contains("{\\f0\\fnil\\fcharset129 Arial;}{\\f1\\fnil\\fcharset0 Tahoma;}"),
+             rtf.constData());
+    QVERIFY2(rtf.contains("\\f0\\fs24\\b0\\i0\\ulnone\\cf0 \\'b0\\'a1\\f1 b"), rtf.constData());
+
+    QTextCursor all(&document);
+    all.select(QTextCursor::Document);
+    QTextCharFormat face;
+    face.setFontFamilies(QStringList{QStringLiteral("Courier New")});
+    all.mergeCharFormat(face);
+    rtf = RtfWriter::write(document);
+    QVERIFY2(rtf.contains("{\\fonttbl{\\f0\\fnil\\fcharset0 Courier New;}}"), rtf.constData());
+    QVERIFY2(rtf.contains("\\u-21504?b"), rtf.constData());
 }
 
 QTEST_MAIN(TstRtfWriter)

@@ -5,11 +5,16 @@
 #include "ui/colourswatch.h"
 #include "ui/tfrmeditor.h"
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QSet>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -25,6 +30,28 @@ template <typename T> T* child(QWidget& window, const char* name)
     if (!found)
         qFatal("no control %s", name);
     return found;
+}
+
+// The colours of an image's pixels, each once.
+QSet<QRgb> coloursOf(const QImage& image)
+{
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            colours.insert(image.pixel(x, y) | 0xFF000000);
+    return colours;
+}
+
+// Types text as key presses; characters without a key of their own (Hangul) come as key
+// events that carry the text, as from an input method's commit.
+void type(QWidget* widget, const QString& text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80)
+            QTest::keyClick(widget, char(c.unicode()));
+        else
+            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
 }
 
 QString iniText(const QString& path)
@@ -54,6 +81,13 @@ private slots:
     void moduleCountZeroIsIgnored();
     void textLongerThanTheBoardIsSavedWithAWarning();
     void failedOpenAndSave();
+    void deletingEverythingKeepsTheSurfaceFormat_data();
+    void deletingEverythingKeepsTheSurfaceFormat();
+    void escapeDoesNotClose();
+    void pictureIsTheScrolledSurface_data();
+    void pictureIsTheScrolledSurface();
+    void automaticColourIsShownAndMarked();
+    void pasteFromElsewhereTakesTheSurfaceFormat();
 
 private:
     QTemporaryDir* m_dir = nullptr;
@@ -61,6 +95,12 @@ private:
     TfrmEditor* m_editor = nullptr;
     QTextEdit* surface() { return child<QTextEdit>(*m_editor, "edtData"); }
     void click(const char* name) { child<QToolButton>(*m_editor, name)->click(); }
+    // The surface as drawn on the screen, without the text cursor.
+    QImage shownSurface()
+    {
+        surface()->setCursorWidth(0);
+        return surface()->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
 };
 
 void TstTfrmEditor::init()
@@ -323,6 +363,157 @@ void TstTfrmEditor::failedOpenAndSave()
     QVERIFY(picture.open(QIODevice::ReadOnly));
     QCOMPARE(picture.readAll(), QByteArray("old"));
     QCOMPARE(m_editor->currentTextFile(), QStringLiteral("noname.rtf"));
+}
+
+void TstTfrmEditor::deletingEverythingKeepsTheSurfaceFormat_data()
+{
+    QTest::addColumn<QString>("typedBefore");
+    QTest::addColumn<bool>("reset");
+    QTest::addColumn<int>("swatchTag"); // clicked on the empty surface first; 0 none
+    QTest::addColumn<QColor>("colour");
+    const QColor lime(0, 255, 0), red(255, 0, 0);
+    QTest::newRow("new surface") << QString() << false << 0 << lime;
+    QTest::newRow("after typing") << QStringLiteral("안전 first") << false << 0 << lime;
+    QTest::newRow("after reset") << QStringLiteral("old") << true << 0 << lime;
+    QTest::newRow("red chosen first") << QString() << false << 10 << red;
+}
+
+// Ctrl+A and Backspace (or Delete) on the surface; what is typed next keeps the surface's
+// format and shows on the surface and on the board picture.
+void TstTfrmEditor::deletingEverythingKeepsTheSurfaceFormat()
+{
+    QFETCH(QString, typedBefore);
+    QFETCH(bool, reset);
+    QFETCH(int, swatchTag);
+    QFETCH(QColor, colour);
+    if (swatchTag > 0)
+        QTest::mouseClick(
+            child<ColourSwatch>(*m_editor, qPrintable(QStringLiteral("pnl%1").arg(swatchTag))),
+            Qt::LeftButton);
+    type(surface(), typedBefore);
+    if (reset)
+        click("btnNew");
+    for (const Qt::Key erase : {Qt::Key_Backspace, Qt::Key_Delete}) {
+        QTest::keyClick(surface(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(surface(), erase);
+    }
+    QCOMPARE(surface()->toPlainText(), QString());
+    type(surface(), QStringLiteral("가A"));
+
+    QCOMPARE(surface()->toPlainText(), QStringLiteral("가A"));
+    const QTextFragment typed = surface()->document()->begin().begin().fragment();
+    QCOMPARE(typed.text(), QStringLiteral("가A"));
+    const QTextCharFormat format = typed.charFormat();
+    QCOMPARE(format.foreground().color(), colour);
+    const QFont font = format.font().resolve(surface()->document()->defaultFont());
+    QVERIFY(font.bold());
+    QCOMPARE(font.pointSize(), 10);
+    QCOMPARE(font.family(), QStringLiteral("굴림체"));
+    QCOMPARE(m_editor->foreIndex(), swatchTag > 0 ? swatchTag - 1 : 10);
+    QCOMPARE(coloursOf(m_editor->boardImage()), (QSet<QRgb>{qRgb(0, 0, 0), colour.rgb()}));
+    QCOMPARE(shownSurface(), m_editor->boardImage());
+}
+
+void TstTfrmEditor::escapeDoesNotClose()
+{
+    type(surface(), QStringLiteral("저장 안 함"));
+    QTest::keyClick(surface(), Qt::Key_Escape);
+    QTest::keyClick(child<QSpinBox>(*m_editor, "edtFontSize"), Qt::Key_Escape);
+    QTest::keyClick(m_editor, Qt::Key_Escape);
+    QVERIFY(m_editor->isVisible());
+    QCOMPARE(surface()->toPlainText(), QStringLiteral("저장 안 함"));
+    click("edtExit");
+    QVERIFY(!m_editor->isVisible());
+}
+
+void TstTfrmEditor::pictureIsTheScrolledSurface_data()
+{
+    QTest::addColumn<bool>("narrow");
+    QTest::newRow("base spacing") << false;
+    QTest::newRow("narrow spacing") << true;
+}
+
+// A text one line taller than the surface: the surface scrolls to the caret on the last line,
+// and the preview and the saved picture show what the surface shows.
+void TstTfrmEditor::pictureIsTheScrolledSurface()
+{
+    QFETCH(bool, narrow);
+    if (narrow)
+        click("btnSmallLineGap");
+    const QStringList lines{QStringLiteral("하나 ONE"),  QStringLiteral("둘 TWO"),
+                            QStringLiteral("셋 THREE"),  QStringLiteral("넷 FOUR"),
+                            QStringLiteral("다섯 FIVE"), QStringLiteral("여섯 SIX")};
+    // Lines until the text outgrows the surface by one.
+    for (const QString& line : lines) {
+        if (!surface()->toPlainText().isEmpty())
+            QTest::keyClick(surface(), Qt::Key_Return);
+        type(surface(), line);
+        if (surface()->verticalScrollBar()->maximum() > 0)
+            break;
+    }
+    QVERIFY(surface()->verticalScrollBar()->value() > 0);
+    QVERIFY(surface()->verticalScrollBar()->value() <= surface()->height() / 3);
+    const QImage shown = shownSurface();
+    QCOMPARE(BoardRenderer::boardImage(shown, m_editor->geometry(), Qt::black),
+             m_editor->boardImage());
+
+    m_dialogs->fileNames << m_dir->filePath(QStringLiteral("tall.rtf"));
+    click("btnSave");
+    const PictureFile::Loaded saved =
+        PictureFile::load(m_dir->filePath(QStringLiteral("tall.rtf.bmp")));
+    QVERIFY(saved.ok());
+    QCOMPARE(saved.image, BoardRenderer::boardImage(shown, m_editor->geometry(), Qt::black));
+}
+
+// A black-on-white text from elsewhere has no colour of its own: it is drawn in the automatic
+// colour, yellow, which the surface and the board show and the swatches mark.
+void TstTfrmEditor::automaticColourIsShownAndMarked()
+{
+    const QString path = m_dir->filePath(QStringLiteral("wordpad.rtf"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("{\\rtf1\\ansi\\ansicpg949\\deff0{\\fonttbl{\\f0\\fnil\\fcharset129 "
+               "\\'b1\\'bc\\'b8\\'b2\\'c3\\'bc;}}\\viewkind4\\uc1\\pard\\f0\\fs20\\b "
+               "\\'be\\'c8\\'c0\\'fc AUTO\\par}");
+    file.close();
+    m_dialogs->fileNames << path;
+    click("btnOpen");
+    QCOMPARE(surface()->toPlainText(), QStringLiteral("안전 AUTO"));
+    QTextCursor cursor = surface()->textCursor();
+    cursor.setPosition(1);
+    surface()->setTextCursor(cursor);
+    QCOMPARE(m_editor->foreIndex(), 11);
+    QCOMPARE(child<ColourSwatch>(*m_editor, "pnl12")->text(), QStringLiteral("FG"));
+    QCOMPARE(child<ColourSwatch>(*m_editor, "pnl1")->text(), QStringLiteral("BG"));
+    QCOMPARE(coloursOf(m_editor->boardImage()), (QSet<QRgb>{qRgb(0, 0, 0), qRgb(255, 255, 0)}));
+    QCOMPARE(shownSurface(), m_editor->boardImage());
+}
+
+// Black text from a web page or a word processor would vanish on the black surface: pasted, it
+// takes the caret's format. What was copied on the surface keeps its formats.
+void TstTfrmEditor::pasteFromElsewhereTakesTheSurfaceFormat()
+{
+    auto* web = new QMimeData;
+    web->setHtml(QStringLiteral("<span style=\"color:#000000; font-size:30pt\">검정</span>"));
+    web->setText(QStringLiteral("검정"));
+    QGuiApplication::clipboard()->setMimeData(web);
+    QTest::keyClick(surface(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(surface()->toPlainText(), QStringLiteral("검정"));
+    QTextCharFormat pasted = surface()->document()->begin().begin().fragment().charFormat();
+    QCOMPARE(pasted.foreground().color(), QColor(0, 255, 0));
+    QCOMPARE(pasted.font().resolve(surface()->document()->defaultFont()).pointSize(), 10);
+
+    QTest::keyClick(surface(), Qt::Key_A, Qt::ControlModifier);
+    QTest::mouseClick(child<ColourSwatch>(*m_editor, "pnl10"), Qt::LeftButton); // red
+    QTest::keyClick(surface(), Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(surface(), Qt::Key_End, Qt::ControlModifier);
+    QTest::mouseClick(child<ColourSwatch>(*m_editor, "pnl11"), Qt::LeftButton); // lime
+    QTest::keyClick(surface(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(surface()->toPlainText(), QStringLiteral("검정검정"));
+    QTextCursor end(surface()->document());
+    end.movePosition(QTextCursor::End);
+    pasted = end.charFormat(); // of the character before the end
+    QCOMPARE(pasted.foreground().color(), QColor(255, 0, 0));
 }
 
 QTEST_MAIN(TstTfrmEditor)
