@@ -135,7 +135,26 @@ QDateTime parseConfigDateTime(QStringView text)
     const QTime time(hour, match.capturedView(6).toInt(), second);
     if (!time.isValid())
         return {};
-    return QDateTime(date, time);
+    return localDateTime(date, time);
+}
+
+QDateTime localDateTime(QDate date, QTime time)
+{
+    const QDateTime value(date, time);
+    if (!date.isValid() || !time.isValid() || (value.isValid() && value.time() == time))
+        return value;
+    // Inside a skipped hour (Qt 6.4 gives an invalid value, later versions move it on by the
+    // length of the skip): the first whole minute after it that the clock shows.
+    const QTime minute(time.hour(), time.minute());
+    for (int step = 1; step < 24 * 60; ++step) {
+        const QTime later = minute.addSecs(step * 60);
+        if (later < minute)
+            break; // past midnight: no longer the same day
+        const QDateTime candidate(date, later);
+        if (candidate.isValid() && candidate.time() == later)
+            return candidate;
+    }
+    return value;
 }
 
 ConfigLoadResult LoadConfig(BoardConfig& config, const QString& path, const QDateTime& now)
@@ -165,8 +184,17 @@ ConfigLoadResult LoadConfig(BoardConfig& config, const QString& path, const QDat
         CounterSetting& counter = config.Counters[n - 1];
         const QString section = mujaeSection(n);
         counter.TargetDay = ini.readInteger(section, u"TargetDay", 1000);
-        const QDateTime start = parseConfigDateTime(ini.readString(section, u"Start"));
+        const QString startText = ini.readString(section, u"Start");
+        const QDateTime start = parseConfigDateTime(startText);
         counter.Start = start.isValid() ? start : now;
+        counter.UnreadStart.clear();
+        if (!start.isValid() && !startText.isEmpty()) {
+            counter.UnreadStart = startText;
+            result.errors.append(
+                QStringLiteral("[%1] Start=%2 : 날짜로 읽을 수 없어 지금 시각으로 대신합니다. "
+                               "무재해 %3을(를) 적용할 때까지 파일의 값은 그대로 둡니다.")
+                    .arg(section, startText, QString::number(n)));
+        }
         counter.AchievedDays = BoardConfig::NotRead;
         counter.AchievementRate = BoardConfig::NotRead;
     }
@@ -237,7 +265,9 @@ bool SaveConfig(const BoardConfig& config, const QString& path, QString* error)
         const CounterSetting& counter = config.Counters[n - 1];
         const QString section = mujaeSection(n);
         ini.writeInteger(section, u"TargetDay", static_cast<qint32>(counter.TargetDay));
-        ini.writeString(section, u"Start", formatConfigDateTime(counter.Start));
+        ini.writeString(section, u"Start",
+                        counter.UnreadStart.isEmpty() ? formatConfigDateTime(counter.Start)
+                                                      : counter.UnreadStart);
     }
 
     for (int n = 1; n <= int(config.Sensor.size()); ++n) {

@@ -20,6 +20,10 @@ struct CounterSetting
     qint64 TargetDay = 0;       // target number of days (stored as a 32-bit integer text)
     qint64 AchievedDays = 0;    // read back from the board; -9999 = not read yet
     qint32 AchievementRate = 0; // read back from the board; -9999 = not read yet
+    // The "Start" text of the file when it could not be read as a date (Start then holds the
+    // time of loading). It is written back as it was until the counter is applied, so that a
+    // form this program does not know is not replaced behind the operator's back.
+    QString UnreadStart;
 };
 
 struct SensorSetting
@@ -97,3 +101,7 @@ bool SaveConfig(const BoardConfig& config, const QString& path, QString* error);
 QString formatConfigDateTime(const QDateTime& value);
 // Reads that form, "2017-03-15 14:05:09" and "2017-03-15" (midnight); invalid QDateTime if none.
 QDateTime parseConfigDateTime(QStringView text);
+// The local date and time. A time of day that the clock skips where daylight saving time
+// begins becomes the first minute after the skip on the same day. Invalid only for an invalid
+// date or time.
+QDateTime localDateTime(QDate date, QTime time);

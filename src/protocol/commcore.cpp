@@ -17,6 +17,7 @@ bool isDataQueueEntry(char letter, int number)
 CommCore::CommCore(BoardConfig& config, QObject* parent)
     : QObject(parent), m_config(config), m_clock([] { return QDateTime::currentDateTime(); })
 {
+    m_steady.start();
     registerControlEncoders();
 }
 
@@ -171,7 +172,17 @@ void CommCore::setSensorCheck(bool on, int sensor)
 {
     m_sensorCheckOn = on;
     m_sensorCheckNumber = sensor;
-    m_sensorCheckTime = now();
+    m_sensorCheckAt = monotonicMs();
+}
+
+void CommCore::setMonotonicClock(MonotonicClock clock)
+{
+    m_monotonic = std::move(clock);
+}
+
+qint64 CommCore::monotonicMs() const
+{
+    return m_monotonic ? m_monotonic() : m_steady.elapsed();
 }
 
 void CommCore::setEncoder(char letter, Encoder encoder)

@@ -4,6 +4,7 @@
 #include "protocol/channelstate.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QStringListModel>
@@ -31,6 +32,9 @@ class CommCore : public QObject
     Q_OBJECT
 public:
     using Clock = std::function<QDateTime()>;
+    // Milliseconds on a clock that only moves forward (not the wall clock, which the operator
+    // or the network may set back).
+    using MonotonicClock = std::function<qint64()>;
     // Builds the payload of the entry held in the channel (cmdLetter, cmdNumber, cmdLabel) into
     // txBuf/txLen. Returns false with *logText set when the entry cannot be sent: the tick then
     // deletes it with that log line and moves on.
@@ -47,6 +51,9 @@ public:
     // which is what a TxMode outside 0..2 gives: frames go nowhere and time out).
     void setClock(Clock clock);
     QDateTime now() const;
+    // What spaces the sensor check's reads; a steady timer from construction by default.
+    void setMonotonicClock(MonotonicClock clock);
+    qint64 monotonicMs() const;
     // Connects the link's statusText to SetStatusText, its logLine to AddLog, its
     // connectionReset to resetAnswerAssembly and, for links
     // that are not polled, its received to feedBytes; the previous link is disconnected.
@@ -80,9 +87,10 @@ public:
     bool isConWaitVisible() const { return m_conWaitVisible; }
     void setConWaitVisible(bool visible);
 
-    // The sensor check poll: while on, "r,54,6" (for sensor 1) is queued once a second, but
-    // never while the last one still waits in lstTx. The check stops when the link goes down
-    // (sensorCheckStopped), so that no reads pile up for a board that cannot answer.
+    // The sensor check poll: while on, "r,54,6" (for sensor 1) is queued once a second on the
+    // monotonic clock, but never while the last one still waits in lstTx (queued or sent), so
+    // at most one read is outstanding. The check runs on while the link is down, until the
+    // operator stops it; its read then waits at the head of lstTx for the link.
     void setSensorCheck(bool on, int sensor = 1);
     bool isSensorCheckOn() const { return m_sensorCheckOn; }
 
@@ -140,8 +148,6 @@ signals:
     void sensorCheckTextsChanged();
     // One entry moved on (see EntryOutcome). Entries of both queues are reported.
     void entryOutcome(const QString& entry, EntryOutcome outcome);
-    // The tick stopped a running sensor check because the link went down.
-    void sensorCheckStopped();
 
 private:
     void takeNextEntry();
@@ -171,7 +177,9 @@ private:
     bool m_conWaitVisible = false;
     bool m_sensorCheckOn = false;
     int m_sensorCheckNumber = 1;
-    QDateTime m_sensorCheckTime;
+    qint64 m_sensorCheckAt = 0; // monotonic ms of the start or the last poll
+    QElapsedTimer m_steady;
+    MonotonicClock m_monotonic;
     std::array<Encoder, 128> m_encoders{};
     std::function<void(const ChannelState&)> m_prepareImage;
     std::function<void()> m_commitSentSchedule;

@@ -14,18 +14,15 @@ void CommCore::RunTick()
     if (m_config.TxMode == 0)
         serialPoll();
 
-    if (m_sensorCheckOn && !linkReady()) {
-        m_sensorCheckOn = false;
-        AddLog(QStringLiteral("전광판 연결 끊김, 센서 점검 중지"));
-        emit sensorCheckStopped();
-    } else if (m_sensorCheckOn) {
-        const QDateTime current = now();
-        // Appended even while an entry waits for its answer, but only one at a time.
-        if (m_sensorCheckTime.msecsTo(current) >= 1000) {
+    if (m_sensorCheckOn) {
+        const qint64 current = monotonicMs();
+        // Appended even while an entry waits for its answer or the link is down, but only one
+        // at a time: a read still queued or awaiting its answer stands for the next.
+        if (current - m_sensorCheckAt >= 1000) {
             const QString read = QStringLiteral("r,%1,6").arg(54 + 20 * (m_sensorCheckNumber - 1));
             if (!m_tx.stringList().contains(read))
                 EnqueueCommand(read);
-            m_sensorCheckTime = current;
+            m_sensorCheckAt = current;
         }
     }
 

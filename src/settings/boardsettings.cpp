@@ -1,17 +1,17 @@
 #include "settings/boardsettings.h"
 
+#include "core/cp949.h"
 #include "core/dialogs.h"
 #include "protocol/commcore.h"
 #include "settings/settingstext.h"
 
-#include <QHostAddress>
-
 const QString BoardSettings::SavedMessage = QStringLiteral("저장되었습니다");
 const QString BoardSettings::NotSupportedMessage =
     QStringLiteral("본 시스템에서는 지원하지 않습니다");
-const QString BoardSettings::OrderMessage =
-    QStringLiteral("적용 시간은 24시간제로 순서대로 설정해 주세요.");
-const QString BoardSettings::FontDialogFilter = QStringLiteral("폰트 이미지 파일(*.Bmp)");
+// The desktop's own file dialog matches patterns letter case by letter case: the forms that
+// font files carry are listed one by one.
+const QString BoardSettings::FontDialogFilter =
+    QStringLiteral("폰트 이미지 파일(*.bmp *.Bmp *.BMP)");
 const QString BoardSettings::DefaultLedPort = QStringLiteral("1470");
 
 namespace {
@@ -34,9 +34,6 @@ std::optional<int> readPort(const QString& text, QString* error)
 BoardSettings::BoardSettings(BoardConfig& config, CommCore& comm, QObject* parent)
     : QObject(parent), m_config(config), m_comm(comm)
 {
-    // A check that the tick stopped because the link went down shows as stopped on the page.
-    connect(&m_comm, &CommCore::sensorCheckStopped, this,
-            [this] { emit sensorCheckChanged(false, 1); });
 }
 
 void BoardSettings::setFolders(const QString& infoFolder, const QString& fontFolder)
@@ -108,13 +105,18 @@ bool BoardSettings::readLink(BoardConfig& next, LinkForm& link) const
             next.ComDevice.clear();
         return true;
     case 1: {
-        // Only a whole address: the system's parser also takes "192.168.0" or "10" and
-        // silently fills in zeros.
+        // A whole address or a host name; a name that does not resolve shows up as the link's
+        // own connection error.
         const QString ip = link.ledIp.trimmed();
-        const QHostAddress address(ip);
-        if (address.isNull() ||
-            (address.protocol() == QAbstractSocket::IPv4Protocol && address.toString() != ip)) {
+        if (!SettingsText::isHostAddress(ip)) {
             fail(QStringLiteral("IP 주소가 올바르지 않습니다 : %1").arg(link.ledIp));
+            return false;
+        }
+        // Longer than the stored field (a host name, an IPv6 address with a long scope): it
+        // would be cut on the way to the file.
+        if (Cp949::byteLength(ip) > BoardConfig::IpRoom) {
+            fail(QStringLiteral("IP 주소가 너무 깁니다 (%1바이트까지) : %2")
+                     .arg(QString::number(BoardConfig::IpRoom), ip));
             return false;
         }
         if (link.ledPort.isEmpty())
@@ -151,9 +153,9 @@ bool BoardSettings::readBright(BoardConfig& next, const BrightForm& bright) cons
         // The first slot is always in use, whatever its (disabled) box says.
         next.Bright[i] = {i == 0 || row.use ? 1 : 0, row.hour, row.minute, row.level};
     }
-    // The board takes the slots in order; a slot in use needs a level it can show, and in
-    // timetable mode each slot in use must start after the one before it.
-    int previous = -1;
+    // A slot in use needs a time and a level the board can take. The slots need not rise from
+    // one to the next: the board keeps each slot's level from its start time until the next
+    // start in the day, whatever the order of the rows; the notice under the rows is guidance.
     for (const BrightSlot& slot : next.Bright) {
         if (!slot.Use)
             continue;
@@ -162,12 +164,6 @@ bool BoardSettings::readBright(BoardConfig& next, const BrightForm& bright) cons
             fail(QStringLiteral("사용하는 시간대의 시간과 밝기를 선택해 주세요."));
             return false;
         }
-        const int minutes = slot.Hour * 60 + slot.Minute;
-        if (next.BrightMode == 2 && minutes <= previous) {
-            fail(OrderMessage);
-            return false;
-        }
-        previous = minutes;
     }
     return true;
 }
@@ -207,14 +203,19 @@ bool BoardSettings::MujaeSave(int button, const CounterForm& form)
         fail(error);
         return false;
     }
-    // The board counts from the start date; one still to come would count nothing until then.
-    if (!form.start.isValid() || form.start.date() > m_comm.now().date()) {
-        fail(QStringLiteral("시작일은 오늘 이후로 설정할 수 없습니다."));
+    // A date still to come is a campaign set up in advance (or a PC clock that is off): the
+    // board counts from whatever date it is given. A time of day that the clock skips at the
+    // start of daylight saving time moves on to the first minute after the skip.
+    const QDateTime start = localDateTime(form.start.date(), form.start.time());
+    if (!start.isValid()) {
+        fail(QStringLiteral("시작일이 올바르지 않습니다 : %1")
+                 .arg(form.start.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
         return false;
     }
     CounterSetting& counter = m_config.Counters[size_t(index)];
     counter.TargetDay = *target;
-    counter.Start = form.start;
+    counter.Start = start;
+    counter.UnreadStart.clear(); // the operator has set the counter: the file's text goes
     if (!save())
         return false;
     m_comm.EnqueueCommand(QStringLiteral("w,%1,무재해_%1").arg(index + 1));
@@ -278,7 +279,8 @@ bool BoardSettings::SensorSave(int button, const SensorForm& form)
     m_config.Sensor[0] = next;
     if (!save())
         return false;
-    m_comm.EnqueueCommand(QStringLiteral("w,%1,온습도_%2").arg(QString::number(index + 7), QString::number(index + 1)));
+    m_comm.EnqueueCommand(QStringLiteral("w,%1,온습도_%2")
+                              .arg(QString::number(index + 7), QString::number(index + 1)));
     tell(SavedMessage);
     return true;
 }
@@ -293,13 +295,13 @@ bool BoardSettings::SensorCheckClick(int button)
     const int index = button - 371;
     if (index != 0)
         return isSensorCheckOn();
-    // The applied source counts, not the radio buttons on screen: only a current-loop input
-    // can be checked.
-    if (m_config.Sensor[0].GetMode != 2) {
-        tell(NotSupportedMessage);
-        return isSensorCheckOn();
-    }
+    // Stopping always works. Starting needs the applied source (not the radio buttons on
+    // screen) to be the current loop, the only input that can be checked.
     const bool on = !isSensorCheckOn();
+    if (on && m_config.Sensor[0].GetMode != 2) {
+        tell(NotSupportedMessage);
+        return false;
+    }
     m_comm.setSensorCheck(on, index + 1);
     emit sensorCheckChanged(on, index + 1);
     return on;

@@ -22,8 +22,7 @@ class BoardSettings : public QObject
 public:
     static const QString SavedMessage;        // "저장되었습니다"
     static const QString NotSupportedMessage; // "본 시스템에서는 지원하지 않습니다"
-    static const QString OrderMessage;        // the timetable notice, shown when times do not rise
-    static const QString FontDialogFilter;    // "폰트 이미지 파일(*.Bmp)"
+    static const QString FontDialogFilter;    // "폰트 이미지 파일(*.bmp *.Bmp *.BMP)"
     static const QString DefaultLedPort;      // "1470", what an empty port box becomes
 
     // Called after the link settings changed, with the record as it was before; reopens the
@@ -69,7 +68,7 @@ public:
     bool PathSave(int button, const QString& widthText, int gap);
 
 signals:
-    // The sensor check started or stopped (by its button, or because the link went down).
+    // The sensor check started or stopped; only its button does either.
     void sensorCheckChanged(bool on, int sensor);
     // A font slot's values changed in BoardConfig (a file was chosen).
     void fontSlotChanged(int slot);

@@ -2,6 +2,9 @@
 
 #include "core/inifile.h"
 
+#include <QFileInfo>
+#include <QHostAddress>
+#include <QUrl>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -61,7 +64,41 @@ QString realText(float value)
 
 QString fontSidePath(const QString& imagePath)
 {
-    return imagePath.left(qMax<qsizetype>(0, imagePath.size() - 3)) + QStringLiteral("ini");
+    const qsizetype nameLength = QFileInfo(imagePath).fileName().size();
+    const QString folderAndStem = imagePath.left(imagePath.size() - qMin<qsizetype>(3, nameLength));
+    const QString side = folderAndStem + QStringLiteral("ini");
+    return side == imagePath ? imagePath + QStringLiteral(".ini") : side;
+}
+
+bool isHostAddress(QStringView text)
+{
+    const QString host = text.trimmed().toString();
+    if (host.isEmpty())
+        return false;
+    const QHostAddress address(host);
+    if (!address.isNull())
+        return address.protocol() != QAbstractSocket::IPv4Protocol || address.toString() == host;
+    // A host name, checked in its ASCII form: labels of letters, digits, hyphens (and the
+    // underscores of some site networks), none starting or ending with a hyphen, and a last
+    // label that is not all digits, which would make it a shortened address.
+    QString ace = QString::fromLatin1(QUrl::toAce(host));
+    if (ace.endsWith(QLatin1Char('.')))
+        ace.chop(1);
+    if (ace.isEmpty() || ace.size() > 253)
+        return false;
+    const QStringList labels = ace.split(QLatin1Char('.'));
+    for (const QString& label : labels) {
+        if (label.isEmpty() || label.size() > 63 || label.startsWith(QLatin1Char('-')) ||
+            label.endsWith(QLatin1Char('-')))
+            return false;
+        for (const QChar c : label)
+            if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != u'-' && c != u'_')
+                return false;
+    }
+    bool numeric = true;
+    for (const QChar c : labels.last())
+        numeric = numeric && c.isDigit();
+    return !numeric;
 }
 
 } // namespace SettingsText

@@ -26,8 +26,16 @@ std::optional<float> parseReal(QStringView text, QString* error);
 // The shortest decimal text that reads back to exactly this value ("25.5", "-10", "40").
 QString realText(float value);
 
-// The side file of a font image: its path with the last three characters ("bmp") replaced by
-// "ini".
+// The side file of a font image, always in the image's folder: the last three characters of
+// the file name ("bmp") replaced by "ini" (the whole name when it is shorter). An image whose
+// name already ends in "ini" gets ".ini" added, so that its side file is never the image.
 QString fontSidePath(const QString& imagePath);
+
+// Whether text (blanks around it allowed) names a host the way a link can reach it: a whole
+// IPv4 address ("10.1.2.3", not "10.1.2", which the system would complete with zeros), an IPv6
+// address (with or without a scope), or a syntactically valid host name ("localhost",
+// "board-2.site.local", international names too). Whether a name resolves is the link's
+// business.
+bool isHostAddress(QStringView text);
 
 } // namespace SettingsText

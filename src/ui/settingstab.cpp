@@ -127,6 +127,8 @@ SettingsTab::SettingsTab(AppCore& core, QWidget* parent)
     connect(&m_settings, &BoardSettings::sensorCheckChanged, this,
             &SettingsTab::sensorCheckChanged);
     connect(&m_settings, &BoardSettings::fontSlotChanged, this, &SettingsTab::ShowFontSlot);
+    // A saved width or gap changes the digits the board draws.
+    connect(&m_settings, &BoardSettings::fontSlotSaved, this, &SettingsTab::ShowFontSlot);
     connect(&m_core.comm(), &CommCore::sensorCheckTextsChanged, this,
             &SettingsTab::showSensorValues);
     connect(this, &SettingsTab::txAllDataRequested, this,
@@ -315,10 +317,12 @@ BrightForm SettingsTab::brightForm() const
 
 CounterForm SettingsTab::counterForm(int counter) const
 {
+    if (counter < 1 || counter > int(m_counterTimes.size()))
+        return {};
     // The picker shows the date; the time of day the file held is kept.
     const QDate date = control<QDateEdit>(ControlKind::DatePicker, 120 + counter)->date();
     return {control<QLineEdit>(ControlKind::Edit, 100 + counter)->text(),
-            QDateTime(date, m_counterTimes[size_t(counter - 1)])};
+            localDateTime(date, m_counterTimes[size_t(counter - 1)])};
 }
 
 SensorForm SettingsTab::sensorForm() const
@@ -343,7 +347,10 @@ void SettingsTab::btnSetupSaveClick()
 
 void SettingsTab::btnMujaeSaveClick()
 {
+    // Only the three numbered "적용" buttons name a counter; any other caller applies nothing.
     const int button = pressedNumber();
+    if (button < 131 || button > 133)
+        return;
     m_settings.MujaeSave(button, counterForm(button - 130));
 }
 

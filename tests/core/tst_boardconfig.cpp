@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -84,6 +85,8 @@ private slots:
     void unreadableFileIsReportedAndGivesDefaults_data();
     void unreadableFileIsReportedAndGivesDefaults();
     void untouchedValuesKeepTheirBytes();
+    void unreadStartKeepsItsBytes();
+    void startInASkippedHour();
     void savesInAFolderNamedWithPercentSigns();
     void formatDateTime_data();
     void formatDateTime();
@@ -238,7 +241,14 @@ void TestBoardConfig::unreadableValuesGiveDefaults()
                      "[Font_1]\nWidth=3 bytes\n[Font_2]\nWidth=2147483647\n[Font_3]\nWidth=0\n"
                      "[Font_4]\nWidth=-2147483648\n[Font_5]\nWidth=3\n");
     BoardConfig config;
-    QVERIFY(LoadConfig(config, path, Now).errors.isEmpty());
+    // Start dates are told to the operator with the text; other values fall back silently.
+    QCOMPARE(LoadConfig(config, path, Now).errors,
+             (QStringList{QStringLiteral("[Mujae_1] Start=not a date : 날짜로 읽을 수 없어 지금 "
+                                         "시각으로 대신합니다. 무재해 1을(를) 적용할 때까지 파일의 "
+                                         "값은 그대로 둡니다."),
+                          QStringLiteral("[Mujae_2] Start=2017-02-30 오후 2:05:09 : 날짜로 읽을 수 "
+                                         "없어 지금 시각으로 대신합니다. 무재해 2을(를) 적용할 "
+                                         "때까지 파일의 값은 그대로 둡니다.")}));
     QCOMPARE(config.TxMode, 0);
     QCOMPARE(config.Port, 3001);
     QCOMPARE(config.ComSpeed, 9600);
@@ -271,7 +281,7 @@ void TestBoardConfig::savedValuesReadBack()
     config.BrightMode = 1;
     config.Bright[3] = {1, 18, 30, 3};
     config.SchFile = QStringLiteral("공장 1.sch");
-    config.Counters[1] = {QDateTime(QDate(2017, 3, 15), QTime(14, 5, 9)), 365, 0, 0};
+    config.Counters[1] = {QDateTime(QDate(2017, 3, 15), QTime(14, 5, 9)), 365, 0, 0, {}};
     config.Counters[2].TargetDay = -5;
     SensorSetting& sensor = config.Sensor[0];
     sensor = {1, 0, 0, 100, 900, 300, 25.1f, -0.3f, 4, 20, 12, 1e-7f, 99.99f};
@@ -405,6 +415,47 @@ void TestBoardConfig::unreadableFileIsReportedAndGivesDefaults()
     QCOMPARE(config.SchFile, QStringLiteral("noname.sch"));
     // A missing file is no error.
     QVERIFY(LoadConfig(config, dir.filePath(QStringLiteral("none.ini")), Now).errors.isEmpty());
+}
+
+void TestBoardConfig::unreadStartKeepsItsBytes()
+{
+    // A form this program cannot read (and bytes that are not CP949) survive a save of any
+    // other setting; an empty value is no date and is simply replaced.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("config.ini"));
+    const QByteArray unread = "Start=15/03/2017 \xff\xfe 14:05";
+    writePlain(path, "[Mujae_1]\r\n" + unread + "\r\n[Mujae_2]\r\nStart=\r\n");
+    BoardConfig config;
+    QCOMPARE(LoadConfig(config, path, Now).errors.size(), 1);
+    QCOMPARE(config.Counters[0].Start, Now);
+    config.ComSpeed = 19200;
+    QString error;
+    QVERIFY2(SaveConfig(config, path, &error), qPrintable(error));
+    const QByteArray saved = readAll(path);
+    QVERIFY(saved.contains("[Mujae_1]\r\n" + unread + "\r\nTargetDay=1000\r\n"));
+    QVERIFY(saved.contains("[Mujae_2]\r\nStart=2024-05-06 \xbf\xc0\xc0\xfc 7:08:09\r\n"));
+
+    // Once the record holds a date of its own, that date is written.
+    config.Counters[0].UnreadStart.clear();
+    config.Counters[0].Start = QDateTime(QDate(2017, 3, 15), QTime(14, 5));
+    QVERIFY2(SaveConfig(config, path, &error), qPrintable(error));
+    QCOMPARE(IniFile::fromFile(path).readString(u"Mujae_1", u"Start"),
+             QStringLiteral("2017-03-15 오후 2:05:00"));
+}
+
+void TestBoardConfig::startInASkippedHour()
+{
+    // Written on a PC without daylight saving time, read on one with it: the date counts.
+    const QByteArray zone = qgetenv("TZ");
+    qputenv("TZ", "Europe/Berlin");
+    const auto restore =
+        qScopeGuard([&zone] { zone.isNull() ? qunsetenv("TZ") : qputenv("TZ", zone); });
+    QCOMPARE(parseConfigDateTime(u"2024-03-31 오전 2:30:00"),
+             QDateTime(QDate(2024, 3, 31), QTime(3, 0)));
+    QCOMPARE(localDateTime(QDate(2024, 3, 31), QTime(2, 0)),
+             QDateTime(QDate(2024, 3, 31), QTime(3, 0)));
+    QCOMPARE(localDateTime(QDate(2024, 10, 27), QTime(2, 30)).time(), QTime(2, 30));
+    QVERIFY(!localDateTime(QDate(2024, 2, 30), QTime(2, 30)).isValid());
 }
 
 void TestBoardConfig::untouchedValuesKeepTheirBytes()

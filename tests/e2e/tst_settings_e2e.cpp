@@ -1,6 +1,7 @@
 // The settings page's apply against the virtual board over real sockets: a changed port
 // re-opens the link of the mode in use, and the brightness entry reaches the board there.
 #include "app/appcore.h"
+#include "boardbrightness.h"
 #include "boardtcpconnector.h"
 #include "boardtcplistener.h"
 #include "link/tcompcomm.h"
@@ -64,13 +65,24 @@ class TestSettingsEndToEnd : public QObject
 {
     Q_OBJECT
 private slots:
+    void newClientPortReconnectsThere_data();
     void newClientPortReconnectsThere();
+    void unorderedTimetableWorksOnTheBoard();
     void newServerPortListensThere();
     void serialReopensOnlyWhenChanged();
 };
 
+void TestSettingsEndToEnd::newClientPortReconnectsThere_data()
+{
+    QTest::addColumn<QString>("host");
+    QTest::newRow("address") << QStringLiteral("127.0.0.1");
+    // A name, which the link resolves (to ::1 and 127.0.0.1; the board listens on the latter).
+    QTest::newRow("host name") << QStringLiteral("localhost");
+}
+
 void TestSettingsEndToEnd::newClientPortReconnectsThere()
 {
+    QFETCH(QString, host);
     VirtualBoard oldBoard;
     BoardTcpListener oldListener(&oldBoard, 0, QHostAddress::LocalHost);
     QVERIFY(oldListener.start());
@@ -81,9 +93,9 @@ void TestSettingsEndToEnd::newClientPortReconnectsThere()
     VirtualBoard newBoard;
     BoardTcpListener newListener(&newBoard, 0, QHostAddress::LocalHost);
     QVERIFY(newListener.start());
-    QVERIFY(program.apply(
-        {{}, {}, QStringLiteral("127.0.0.1"), QString::number(newListener.port()), {}}));
+    QVERIFY(program.apply({{}, {}, host, QString::number(newListener.port()), {}}));
     QCOMPARE(program.core->config().Port, int(newListener.port()));
+    QCOMPARE(program.core->config().IP, host);
 
     // The old connection is dropped at once; the client reconnects to the new port by itself
     // and the queued brightness goes there.
@@ -91,6 +103,36 @@ void TestSettingsEndToEnd::newClientPortReconnectsThere()
     QTRY_VERIFY_WITH_TIMEOUT(receivedBright(newBoard), 15000);
     QVERIFY(!receivedBright(oldBoard));
     QTRY_VERIFY_WITH_TIMEOUT(program.core->comm().txEntries().isEmpty(), 5000);
+}
+
+void TestSettingsEndToEnd::unorderedTimetableWorksOnTheBoard()
+{
+    VirtualBoard board;
+    BoardTcpListener listener(&board, 0, QHostAddress::LocalHost);
+    QVERIFY(listener.start());
+    Program program("TxMode=1\r\nIP=127.0.0.1\r\nPort=" + QByteArray::number(listener.port()) +
+                    "\r\n[Bright]\r\n1=1,7,0,10\r\n");
+    // The rows out of order, as sites enter them; the fixed first slot starts late.
+    BoardSettings& settings = program.core->settings();
+    BrightForm bright = settings.brightForm();
+    bright.mode = 2;
+    bright.rows[1] = {true, 22, 0, 2};
+    bright.rows[2] = {true, 0, 0, 0};
+    bright.rows[3] = {true, 18, 30, 6};
+    LinkForm link = settings.linkForm();
+    QVERIFY(settings.SetupSave(link, bright));
+    QTRY_VERIFY_WITH_TIMEOUT(receivedBright(board), 15000);
+
+    // The board holds the rows as entered and keeps each level from its start time to the
+    // next start of the day, as the settings page tells the operator.
+    const QList<BrightnessSlot> expected{
+        {true, 7, 0, 10}, {true, 22, 0, 2}, {true, 0, 0, 0}, {true, 18, 30, 6}, {}};
+    QCOMPARE(board.brightness(), expected);
+    const QList<QPair<QTime, int>> levels{
+        {QTime(0, 0), 0},   {QTime(6, 59), 0},  {QTime(7, 0), 10}, {QTime(18, 29), 10},
+        {QTime(18, 30), 6}, {QTime(21, 59), 6}, {QTime(22, 0), 2}, {QTime(23, 59), 2}};
+    for (const auto& [time, level] : levels)
+        QCOMPARE(BoardBrightness::levelAt(board.brightness(), time), level);
 }
 
 void TestSettingsEndToEnd::newServerPortListensThere()

@@ -1,5 +1,5 @@
 // The settings page against the virtual board over TCP: a counter written and read back, and
-// the sensor check showing the board's live values.
+// the sensor check showing the board's live values, across a lost link, until it is stopped.
 #include "app/appcore.h"
 #include "boardtcplistener.h"
 #include "link/tcompsocket.h"
@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -131,15 +132,42 @@ void TestSettingsTabEndToEnd::sensorCheckShowsTheBoardsValues()
     m_board->memory().setValue(55, 24.0f);
     QTRY_COMPARE_WITH_TIMEOUT(checkTexts().value(1), QStringLiteral("24"), 3000);
 
-    // The board goes away: the check stops, and no reads pile up for it.
+    // The board goes away for a while: the check runs on, and at most one read waits for it.
+    const quint16 port = m_listener->port();
     m_listener->stop();
-    QTRY_VERIFY_WITH_TIMEOUT(tab->sensorCheckPanel()->isHidden(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_core->compSocket().isReady(), 5000);
+    int mostReads = 0;
+    for (int i = 0; i < 25; ++i) {
+        QTest::qWait(100);
+        mostReads =
+            qMax(mostReads, int(m_core->comm().txEntries().count(QStringLiteral("r,54,6"))));
+    }
+    QCOMPARE(mostReads, 1);
+    QVERIFY(m_core->comm().isSensorCheckOn());
+    QVERIFY(!tab->sensorCheckPanel()->isHidden());
+    QCOMPARE(tagged<QPushButton>(ControlKind::Button, 371)->text(), QStringLiteral("센서 점검 중"));
+
+    // The board is back on its port: the link reconnects by itself and the values follow again.
+    m_listener = std::make_unique<BoardTcpListener>(m_board.get(), port, QHostAddress::LocalHost);
+    QVERIFY(m_listener->start());
+    m_board->memory().setValue(55, 25.5f);
+    QTRY_COMPARE_WITH_TIMEOUT(checkTexts().value(1), QStringLiteral("25.5"), 20000);
+    QVERIFY(m_core->comm().txEntries().count(QStringLiteral("r,54,6")) <= 1);
+
+    // Another source applied while the check runs: the check button still stops it.
+    tagged<QRadioButton>(ControlKind::RadioButton, 211)->setChecked(true);
+    QTest::mouseClick(tagged<QPushButton>(ControlKind::Button, 301), Qt::LeftButton);
+    QCOMPARE(m_core->config().Sensor[0].GetMode, 1);
+    QTest::mouseClick(tagged<QPushButton>(ControlKind::Button, 371), Qt::LeftButton);
+    QVERIFY(tab->sensorCheckPanel()->isHidden());
     QCOMPARE(tab->sensorStateLabel()->text(), QStringLiteral("작업 준비 중"));
     QCOMPARE(tagged<QPushButton>(ControlKind::Button, 371)->text(),
              QStringLiteral("센서 점검 시작"));
     QVERIFY(!m_core->comm().isSensorCheckOn());
+    // No read is asked for afterwards.
+    QTRY_VERIFY_WITH_TIMEOUT(m_core->comm().txEntries().isEmpty(), 10000);
     QTest::qWait(1500);
-    QVERIFY(m_core->comm().txEntries().count(QStringLiteral("r,54,6")) <= 1);
+    QVERIFY(!m_core->comm().txEntries().contains(QStringLiteral("r,54,6")));
 }
 
 QTEST_MAIN(TestSettingsTabEndToEnd)

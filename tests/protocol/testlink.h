@@ -62,13 +62,15 @@ struct ClockedCore
     {
         config.TxMode = txMode;
         core.setClock([this] { return time; });
+        core.setMonotonicClock([this] { return steadyMs; });
         core.setLink(&link);
     }
-    // One tick, 100 ms later than the previous one.
+    // One tick, 100 ms later than the previous one on both clocks.
     void tick(int count = 1)
     {
         for (int i = 0; i < count; ++i) {
             time = time.addMSecs(100);
+            steadyMs += 100;
             core.RunTick();
         }
     }
@@ -85,6 +87,7 @@ struct ClockedCore
     }
 
     QDateTime time{QDate(2017, 9, 20), QTime(14, 5, 9)};
+    qint64 steadyMs = 0;
     BoardConfig config;
     TestLink link;
     CommCore core{config};

@@ -22,7 +22,8 @@ private slots:
     void logKeepsAtMost51Lines();
     void sensorCheckPollsOncePerSecond();
     void outcomesNameEachEntry();
-    void sensorCheckStopsWhenTheLinkGoesDown();
+    void sensorCheckRunsOnWhileTheLinkIsDown();
+    void sensorCheckIgnoresAWallClockSetBack();
     void errorAnswersToStoresChangeNothing();
     void newAnswerFrameClearsTheRestOfTheBuffer();
     void lateAnswerBeforeTheTimeOutIsActedOnCompletes();
@@ -348,22 +349,40 @@ void TstCommCore::sensorCheckPollsOncePerSecond()
     QCOMPARE(polls(), 1);
 }
 
-void TstCommCore::sensorCheckStopsWhenTheLinkGoesDown()
+void TstCommCore::sensorCheckRunsOnWhileTheLinkIsDown()
+{
+    ClockedCore board;
+    board.core.setEncoder('r', encodeItemNumber);
+    board.core.setSensorCheck(true);
+    board.tick(5);
+    board.link.ready = false;
+    // Seconds without a link: the check runs on, and one read waits for the link.
+    for (int second = 0; second < 8; ++second) {
+        board.tick(10);
+        QVERIFY(board.core.isSensorCheckOn());
+        QCOMPARE(board.core.txEntries(), QStringList{QStringLiteral("r,54,6")});
+    }
+    QVERIFY(board.link.sent.isEmpty());
+
+    // The link is back: the waiting read goes out.
+    board.link.ready = true;
+    QVERIFY(board.tickUntilSent());
+    const qsizetype sent = board.link.sent.size();
+    board.tick(20);
+    // Unanswered yet: it stands for the next read.
+    QCOMPARE(board.core.txEntries(), QStringList{QStringLiteral("r,54,6")});
+    QCOMPARE(board.link.sent.size(), sent);
+}
+
+void TstCommCore::sensorCheckIgnoresAWallClockSetBack()
 {
     ClockedCore board;
     board.core.setSensorCheck(true);
-    QSignalSpy stopped(&board.core, &CommCore::sensorCheckStopped);
     board.tick(5);
-    QVERIFY(board.core.isSensorCheckOn());
-
-    board.link.ready = false;
-    board.tick();
-    QVERIFY(!board.core.isSensorCheckOn());
-    QCOMPARE(stopped.size(), 1);
-    QVERIFY(board.core.logLines().value(0).endsWith(QStringLiteral("센서 점검 중지")));
-    board.tick(20);
-    QVERIFY(board.core.txEntries().isEmpty());
-    QCOMPARE(stopped.size(), 1);
+    // The operator (or time sync) sets the PC's clock back an hour.
+    board.time = board.time.addSecs(-3600);
+    board.tick(5);
+    QCOMPARE(board.core.txEntries(), QStringList{QStringLiteral("r,54,6")});
 }
 
 void TstCommCore::errorAnswersToStoresChangeNothing()

@@ -3,11 +3,14 @@
 #include "core/boardconfig.h"
 #include "core/cp949.h"
 #include "protocol/commcore.h"
+#include "protocol/controlcommands.h"
 #include "scripteddialogs.h"
 #include "settings/boardsettings.h"
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -128,8 +131,12 @@ private slots:
     void conversionErrorSavesNothing();
     void counterApplyWritesThenReads_data();
     void counterApplyWritesThenReads();
+    void unorderedTimetableGoesAsEntered();
+    void counterStartInASkippedHour();
+    void unreadStartIsKeptUntilTheCounterIsApplied();
     void sensorApplyQueuesTheWrite();
     void sensorCheckNeedsTheAppliedCurrentLoop();
+    void fontDialogShowsEveryLetterCase();
     void fontFromSideFileIsSavedAndQueuedOnce();
     void everyWidthItemSurvivesSaveAndShow();
     void fontOutsideTheFolderKeepsOnlyItsName();
@@ -150,6 +157,12 @@ void TestBoardSettings::setupSaveWritesAndQueues_data()
     QTest::newRow("client")
         << 1 << LinkForm{{}, {}, QStringLiteral(" 10.1.2.3 "), QStringLiteral("5000"), {}}
         << QStringLiteral("TxMode=1\r\nIP=10.1.2.3\r\nPort=5000\r\n"
+                          "ComPort=1\r\nComSpeed=9600\r\n") +
+               rest;
+    // The board reached by name: the link resolves it.
+    QTest::newRow("client by host name")
+        << 1 << LinkForm{{}, {}, QStringLiteral(" board-2.site.local "), QStringLiteral("5000"), {}}
+        << QStringLiteral("TxMode=1\r\nIP=board-2.site.local\r\nPort=5000\r\n"
                           "ComPort=1\r\nComSpeed=9600\r\n") +
                rest;
     QTest::newRow("server") << 2 << LinkForm{{}, {}, {}, {}, QStringLiteral("3002")}
@@ -242,8 +255,16 @@ void TestBoardSettings::conversionErrorSavesNothing_data()
     QTest::newRow("ip not an address")
         << client(QStringLiteral("192.168.0"), QStringLiteral("3001"))
         << QStringLiteral("IP 주소가 올바르지 않습니다 : 192.168.0");
-    QTest::newRow("host name") << client(QStringLiteral("board.local"), QStringLiteral("3001"))
-                               << QStringLiteral("IP 주소가 올바르지 않습니다 : board.local");
+    // An address longer than the 49 bytes the file keeps would be cut on the way there.
+    const QString scoped = QStringLiteral("fe80::1234:5678:9abc:def0%enp0s20f0u1u2u3-board-link");
+    QTest::newRow("ip longer than its field")
+        << client(scoped, QStringLiteral("3001"))
+        << QStringLiteral("IP 주소가 너무 깁니다 (49바이트까지) : %1").arg(scoped);
+    const QString longName =
+        QStringLiteral("a-long-host-name-for-the-led-board.plant-3.example.com");
+    QTest::newRow("host name longer than the field")
+        << client(longName, QStringLiteral("3001"))
+        << QStringLiteral("IP 주소가 너무 깁니다 (49바이트까지) : %1").arg(longName);
     QTest::newRow("server port empty") << Action([](Fixture& f) {
         // In server mode for this press only, so that the records compare in mode 1.
         f.config.TxMode = 2;
@@ -252,22 +273,12 @@ void TestBoardSettings::conversionErrorSavesNothing_data()
         f.config.TxMode = 1;
         return saved;
     }) << QStringLiteral("'' is not a valid integer value");
-    QTest::newRow("slot starts before the one above") << bright([](BrightForm& b) {
-        b.rows[2] = {true, 5, 0, 3};
-    }) << BoardSettings::OrderMessage;
-    QTest::newRow("two slots at one time") << bright([](BrightForm& b) {
-        b.rows[1].hour = 6;
-        b.rows[1].minute = 0;
-    }) << BoardSettings::OrderMessage;
     QTest::newRow("slot in use without level")
         << bright([](BrightForm& b) { b.rows[1].level = -1; })
         << QStringLiteral("사용하는 시간대의 시간과 밝기를 선택해 주세요.");
     QTest::newRow("counter target") << Action([](Fixture& f) {
         return f.settings.MujaeSave(131, {QStringLiteral("12x"), f.now});
     }) << QStringLiteral("'12x' is not a valid integer value");
-    QTest::newRow("counter start tomorrow") << Action([](Fixture& f) {
-        return f.settings.MujaeSave(132, {QStringLiteral("100"), f.now.addDays(1)});
-    }) << QStringLiteral("시작일은 오늘 이후로 설정할 수 없습니다.");
     QTest::newRow("sensor integer") << sensor(SensorForm::OnDoMax, QStringLiteral("1.5"))
                                     << QStringLiteral("'1.5' is not a valid integer value");
     QTest::newRow("sensor real, last field")
@@ -325,10 +336,73 @@ void TestBoardSettings::counterApplyWritesThenReads()
     QCOMPARE(f.comm.txEntries(), entries);
     QCOMPARE(f.messages(), QStringList{BoardSettings::SavedMessage});
 
-    // Today's date is a valid start; each apply queues its write before its read.
-    QVERIFY(f.settings.MujaeSave(button, {QStringLiteral("-1"), f.now}));
+    // A start still to come (a campaign set up in advance) is taken; each apply queues its
+    // write before its read.
+    const QDateTime later = f.now.addDays(30);
+    QVERIFY(f.settings.MujaeSave(button, {QStringLiteral("-1"), later}));
     QCOMPARE(f.comm.txEntries(), entries + entries);
     QCOMPARE(f.config.Counters[size_t(counter - 1)].TargetDay, -1);
+    QCOMPARE(f.config.Counters[size_t(counter - 1)].Start, later);
+    QVERIFY(f.file().contains(QStringLiteral("Start=2017-10-20 오후 2:05:09\r\n")));
+}
+
+void TestBoardSettings::unorderedTimetableGoesAsEntered()
+{
+    // As a Windows file may hold it: the fixed slot 1 starts late, slot 2 at midnight, two
+    // slots at one time. With a new address in the same press.
+    Fixture f;
+    f.config.Bright[0] = {1, 7, 0, 10};
+    BrightForm bright = f.settings.brightForm();
+    bright.mode = 2;
+    bright.rows[1] = {true, 0, 0, 3};
+    bright.rows[2] = {true, 19, 30, 5};
+    bright.rows[3] = {true, 19, 30, 6};
+    LinkForm link{{}, {}, QStringLiteral("10.0.0.9"), QStringLiteral("3001"), {}};
+
+    QVERIFY(f.settings.SetupSave(link, bright));
+    QCOMPARE(f.messages(), QStringList{BoardSettings::SavedMessage});
+    QCOMPARE(f.config.IP, QStringLiteral("10.0.0.9"));
+    QCOMPARE(f.reopened.size(), 1);
+    QVERIFY(f.file().contains(
+        QStringLiteral("[Bright]\r\n1=1,7,0,10\r\n2=1,0,0,3\r\n3=1,19,30,5\r\n4=1,19,30,6\r\n")));
+    QCOMPARE(f.comm.txEntries(), QStringList{QStringLiteral("B,0,Bright")});
+    // The board receives the slots in the order of the rows.
+    QCOMPARE(EncodeBright(f.config), QByteArray("070010000003193005193006      "));
+}
+
+void TestBoardSettings::counterStartInASkippedHour()
+{
+    // A PC on a zone with daylight saving time: 02:00 to 03:00 does not exist on that day.
+    const QByteArray zone = qgetenv("TZ");
+    qputenv("TZ", "Europe/Berlin");
+    const auto restore =
+        qScopeGuard([&zone] { zone.isNull() ? qunsetenv("TZ") : qputenv("TZ", zone); });
+    Fixture f;
+    const QDate day(2024, 3, 31);
+    QVERIFY(f.settings.MujaeSave(131, {QStringLiteral("100"), QDateTime(day, QTime(2, 30))}));
+    QCOMPARE(f.messages(), QStringList{BoardSettings::SavedMessage});
+    QCOMPARE(f.config.Counters[0].Start, QDateTime(day, QTime(3, 0)));
+    QVERIFY(f.file().contains(QStringLiteral("Start=2024-03-31 오전 3:00:00\r\n")));
+}
+
+void TestBoardSettings::unreadStartIsKeptUntilTheCounterIsApplied()
+{
+    Fixture f;
+    const QByteArray unread = Cp949::encode(QStringLiteral("2017년 3월 15일"));
+    QFile file(f.configPath());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[Mujae_1]\r\nTargetDay=300\r\nStart=" + unread + "\r\n");
+    file.close();
+    LoadConfig(f.config, f.configPath(), f.now);
+
+    // Another setting applied: the text stays as it was.
+    QVERIFY(f.settings.SensorSave(301, f.settings.sensorForm()));
+    QVERIFY(
+        readAll(f.configPath()).contains("[Mujae_1]\r\nTargetDay=300\r\nStart=" + unread + "\r\n"));
+    // The counter applied: the picker's date replaces it.
+    QVERIFY(f.settings.MujaeSave(131, {QStringLiteral("300"), f.now}));
+    QVERIFY(f.file().contains(
+        QStringLiteral("[Mujae_1]\r\nTargetDay=300\r\nStart=2017-09-20 오후 2:05:09\r\n")));
 }
 
 void TestBoardSettings::sensorApplyQueuesTheWrite()
@@ -380,6 +454,40 @@ void TestBoardSettings::sensorCheckNeedsTheAppliedCurrentLoop()
     QVERIFY(!f.settings.SensorCheckClick(371));
     QVERIFY(!f.comm.isSensorCheckOn());
     QCOMPARE(changed[1], (QVariantList{false, 1}));
+
+    // Another source applied while the check runs: stopping still works.
+    QVERIFY(f.settings.SensorCheckClick(371));
+    form.mode = 1;
+    QVERIFY(f.settings.SensorSave(301, form));
+    QVERIFY(!f.settings.SensorCheckClick(371));
+    QVERIFY(!f.comm.isSensorCheckOn());
+    QCOMPARE(changed.size(), 4);
+    QCOMPARE(changed[3], (QVariantList{false, 1}));
+    QCOMPARE(f.messages().count(BoardSettings::NotSupportedMessage), 1);
+    // Starting again needs the current loop again.
+    QVERIFY(!f.settings.SensorCheckClick(371));
+    QCOMPARE(f.messages().count(BoardSettings::NotSupportedMessage), 2);
+}
+
+void TestBoardSettings::fontDialogShowsEveryLetterCase()
+{
+    // The desktop's dialog matches each pattern by letter case, as the Windows names come.
+    const QString filter = BoardSettings::FontDialogFilter;
+    const qsizetype open = filter.indexOf(QLatin1Char('('));
+    QVERIFY(open > 0 && filter.endsWith(QLatin1Char(')')));
+    const QStringList patterns =
+        filter.mid(open + 1, filter.size() - open - 2).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const auto shown = [&patterns](const QString& name) {
+        for (const QString& pattern : patterns)
+            if (QRegularExpression(QRegularExpression::wildcardToRegularExpression(pattern))
+                    .match(name)
+                    .hasMatch())
+                return true;
+        return false;
+    };
+    for (const char* name : {"숫자16.bmp", "A.BMP", "c.Bmp"})
+        QVERIFY2(shown(QString::fromUtf8(name)), name);
+    QVERIFY(!shown(QStringLiteral("숫자16.ini")));
 }
 
 void TestBoardSettings::fontFromSideFileIsSavedAndQueuedOnce()

@@ -13,7 +13,10 @@ private slots:
     void numbers_data();
     void numbers();
     void realsReadBackExactly();
+    void fontSidePath_data();
     void fontSidePath();
+    void hostAddresses_data();
+    void hostAddresses();
 };
 
 void TestSettingsText::comPortFromText_data()
@@ -93,12 +96,51 @@ void TestSettingsText::realsReadBackExactly()
     }
 }
 
+void TestSettingsText::fontSidePath_data()
+{
+    QTest::addColumn<QString>("image");
+    QTest::addColumn<QString>("side");
+    QTest::newRow("extension") << "/w/Font/숫자16.bmp"
+                               << "/w/Font/숫자16.ini";
+    QTest::newRow("capitals") << "/w/Font/A.BMP"
+                              << "/w/Font/A.ini";
+    // Short names: the side file stays in the image's folder.
+    QTest::newRow("two characters") << "/w/Font/ab"
+                                    << "/w/Font/ini";
+    QTest::newRow("one character") << "/w/Font/a"
+                                   << "/w/Font/ini";
+    QTest::newRow("bare name") << "ab"
+                               << "ini";
+    // A side file that would be the image itself.
+    QTest::newRow("name ends in ini") << "/w/Font/mini"
+                                      << "/w/Font/mini.ini";
+}
+
 void TestSettingsText::fontSidePath()
 {
-    QCOMPARE(SettingsText::fontSidePath(QStringLiteral("/w/Font/숫자16.bmp")),
-             QStringLiteral("/w/Font/숫자16.ini"));
-    QCOMPARE(SettingsText::fontSidePath(QStringLiteral("/w/Font/A.BMP")),
-             QStringLiteral("/w/Font/A.ini"));
+    QFETCH(QString, image);
+    QTEST(SettingsText::fontSidePath(image), "side");
+}
+
+void TestSettingsText::hostAddresses_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("host");
+    for (const char* good :
+         {"localhost", "board.local", "board.local.", " led-01.factory.example.co.kr ",
+          "site_7.lan", "전광판.local", "10.1.2.3", "2001:db8::1", "fe80::1%eth0", "1x.example"})
+        QTest::newRow(good) << QString::fromUtf8(good) << true;
+    // Shortened or padded numbers would be completed or read otherwise by the system.
+    for (const char* bad :
+         {"", "   ", "192.168.0", "10", "10.1.2.3.4", "010.001.002.003", "bad name", "-board.local",
+          "board-.local", "a..b", "보드!", "a/b", "host:3001"})
+        QTest::newRow(*bad ? bad : "empty") << QString::fromUtf8(bad) << false;
+}
+
+void TestSettingsText::hostAddresses()
+{
+    QFETCH(QString, text);
+    QTEST(SettingsText::isHostAddress(text), "host");
 }
 
 QTEST_GUILESS_MAIN(TestSettingsText)

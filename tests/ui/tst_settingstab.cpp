@@ -256,6 +256,12 @@ void TestSettingsTab::counterApplyTakesThePickersDate()
     QCOMPARE(counter.Start, QDateTime(QDate(2018, 5, 6), QTime(14, 0)));
     QCOMPARE(m_core->comm().txEntries(),
              (QStringList{QStringLiteral("w,1,무재해_1"), QStringLiteral("r,5,2")}));
+
+    // Called without a numbered button (a shortcut, a script): nothing is applied.
+    const qsizetype calls = m_dialogs.calls.size();
+    m_window->settingsTab()->btnMujaeSaveClick();
+    QCOMPARE(m_dialogs.calls.size(), calls);
+    QCOMPARE(m_core->comm().txEntries().size(), 2);
 }
 
 void TestSettingsTab::fontSlotShowsDigitsAsTheBoardDraws()
@@ -287,6 +293,12 @@ void TestSettingsTab::fontSlotShowsDigitsAsTheBoardDraws()
     QCOMPARE(tagged<QComboBox>(ControlKind::ComboBox, 351)->currentText(), QStringLiteral("16"));
     QCOMPARE(tagged<QSpinBox>(ControlKind::SpinEdit, 361)->value(), 8);
     QVERIFY(tab->fontDigits(1)->image() != digits);
+
+    // Slot 2 saved with a wider gap: its digits are drawn with it at once.
+    tagged<QSpinBox>(ControlKind::SpinEdit, 362)->setValue(12);
+    QTest::mouseClick(tagged<QPushButton>(ControlKind::Button, 322), Qt::LeftButton);
+    QCOMPARE(m_core->config().Fonts[1].Gap, 12);
+    QVERIFY(tab->fontDigits(2)->image() != digits);
 }
 
 QTEST_MAIN(TestSettingsTab)
