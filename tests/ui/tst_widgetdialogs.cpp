@@ -68,7 +68,8 @@ void TestWidgetDialogs::onlyYesAndNoAnswerWithoutABox()
 void TestWidgetDialogs::fileDialogsListBothLetterCases()
 {
     // Filters are written "*.Sch"; noname.sch, tx.sch and files from Windows in capitals must
-    // be listed all the same.
+    // be listed all the same. Qt's own dialog ignores the letter case, but the desktop's (GTK)
+    // dialog, which takes the same filters, does not: the filters must name both cases.
     QTemporaryDir dir;
     for (const char* name : {"noname.sch", "SITE.SCH", "b.Sch", "note.txt"}) {
         QFile file(dir.filePath(QLatin1String(name)));
@@ -76,6 +77,7 @@ void TestWidgetDialogs::fileDialogsListBothLetterCases()
     }
     WidgetDialogs dialogs;
     QStringList listed;
+    QStringList filters;
     int polls = 0;
     QTimer poller;
     poller.setInterval(20);
@@ -83,6 +85,7 @@ void TestWidgetDialogs::fileDialogsListBothLetterCases()
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         if (!dialog)
             return;
+        filters = dialog->nameFilters();
         const auto* view = dialog->findChild<QListView*>(QStringLiteral("listView"));
         listed.clear();
         if (view)
@@ -104,6 +107,7 @@ void TestWidgetDialogs::fileDialogsListBothLetterCases()
                                  QStringLiteral("스케줄 파일(*.Sch)"));
         listed.sort();
         QCOMPARE(listed, (QStringList{"SITE.SCH", "b.Sch", "noname.sch"}));
+        QCOMPARE(filters, QStringList{QStringLiteral("스케줄 파일(*.Sch *.sch *.SCH)")});
     }
     QCOMPARE(
         caseInsensitiveFilter(QStringLiteral("폰트 이미지 파일(*.Bmp);;RTF 파일(*.rtf *.RTF)")),
