@@ -36,13 +36,16 @@ AppCore::AppCore(const QString& home, QObject* parent)
     // Data screen previews draw with the saved font from now on.
     connect(&m_settings, &BoardSettings::fontSlotSaved, this,
             [this](int slot) { LoadFontImage(slot - 1); });
-    m_imageCommand.setLineSource(m_schedules.lineSource());
+    // Items of a schedule transmission come from the schedule as it was queued.
+    m_imageCommand.setLineSource(m_scheduleTransfer.lineSource(m_schedules));
+    connect(&m_scheduleEditor, &ScheduleEditor::scheduleChanged, &m_scheduleTransfer,
+            &ScheduleTransfer::scheduleChanged);
     m_imageCommand.attach(m_comm);
     // The board confirmed a transmitted schedule. Runs inside the tick, so a failure goes to
     // the log rather than into a message box.
     m_comm.setCommitSentSchedule([this] {
         QString error;
-        if (!m_schedules.CommitSentSchedule(&error))
+        if (!m_scheduleTransfer.commit(m_schedules, &error))
             m_comm.AddLog(error);
     });
     // "d": the display coordinates of the screen the entry names, as held in memory. A number

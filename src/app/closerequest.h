@@ -1,13 +1,16 @@
 #pragma once
 
 #include <QObject>
+#include <csignal>
 
 class QSocketNotifier;
 
-// SIGTERM (kill, the end of a desktop session) is a request to close the main window, as its
-// close button is: the close question is asked and the normal shutdown runs, instead of the
-// process dying with its link open. The signal handler only writes a byte to a socket pair; the
-// notifier turns it into requested() on the main thread. One object per process.
+// SIGTERM (kill, a system shutdown, the end of a desktop session), SIGINT (Ctrl+C) and SIGHUP
+// (the terminal went away) end the program in order, without asking: nobody may be there to
+// answer, and a shutdown would otherwise wait its whole grace period and kill the process with
+// its link open. The signal handler only writes the signal's number to a socket pair; the
+// notifier turns it into requested() on the main thread, where the normal shutdown runs. One
+// object per process.
 class CloseRequest : public QObject
 {
     Q_OBJECT
@@ -17,8 +20,12 @@ public:
     CloseRequest(const CloseRequest&) = delete;
     CloseRequest& operator=(const CloseRequest&) = delete;
 
+    // The signals handled.
+    static constexpr int Signals[] = {SIGTERM, SIGINT, SIGHUP};
+
 signals:
-    void requested();
+    // signal: the number of the signal received first.
+    void requested(int signal);
 
 private:
     int m_fds[2] = {-1, -1};

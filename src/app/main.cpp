@@ -110,6 +110,18 @@ int main(int argc, char* argv[])
         qWarning("Single-instance lock %s: %s", qPrintable(lock.path()), qPrintable(lock.error()));
     }
 
+    // SIGTERM, SIGINT and SIGHUP end the program in order without the close question, even
+    // while a dialog is open (exit ends every running loop): the windows are destroyed below,
+    // which stops the tick and closes the link, and the lock is released last. A signal taken
+    // by a dialog's loop before the main loop runs must not be lost when that loop starts.
+    bool signalled = false;
+    CloseRequest closeRequest;
+    QObject::connect(&closeRequest, &CloseRequest::requested, &app, [&signalled](int signal) {
+        qInfo("sorvak: signal %d, closing", signal);
+        signalled = true;
+        QApplication::exit(0);
+    });
+
     try {
         // The links exist before any window; the main window comes first, since the text editor
         // takes the workspace home from it.
@@ -127,13 +139,6 @@ int main(int argc, char* argv[])
         // The loop ends with the main window, even while another window is open. exit, not quit:
         // quit would ask every window to close again.
         QObject::connect(&frmMain, &TfrmMain::closed, &app, [] { QApplication::exit(0); });
-        // SIGTERM closes the window as its close button does; not while a dialog is open,
-        // which would ask the question a second time.
-        CloseRequest closeRequest;
-        QObject::connect(&closeRequest, &CloseRequest::requested, &frmMain, [&frmMain] {
-            if (!QApplication::activeModalWidget())
-                frmMain.close();
-        });
         frmMain.show();
         const QStringList arguments = QApplication::arguments();
         if (const QString file = screenshotFile(arguments); !file.isEmpty())
@@ -145,7 +150,8 @@ int main(int argc, char* argv[])
         if (const QString file = screenshotFile(arguments, QStringLiteral("--screenshot-editor"));
             !file.isEmpty())
             scheduleEditorScreenshot(frmMain, frmEditor, file);
-        QApplication::exec();
+        if (!signalled)
+            QApplication::exec();
         dialogs.setParentWidget(nullptr);
     } catch (const std::exception& e) {
         dialogs.message(QString::fromLocal8Bit(e.what()), Dialogs::Icon::Error);

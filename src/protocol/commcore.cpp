@@ -6,6 +6,8 @@
 #include "protocol/framecodec.h"
 #include "protocol/memorycommands.h"
 
+#include <algorithm>
+
 namespace {
 // Entries the store command of the data queue ("S,4") answers for.
 bool isDataQueueEntry(char letter, int number)
@@ -19,6 +21,42 @@ CommCore::CommCore(BoardConfig& config, QObject* parent)
 {
     m_steady.start();
     registerControlEncoders();
+    trackIds(m_tx, m_txIds);
+    trackIds(m_txDat, m_txDatIds);
+}
+
+void CommCore::trackIds(QStringListModel& queue, QList<quint64>& ids)
+{
+    const auto fresh = [this] { return ++m_lastId; };
+    connect(&queue, &QAbstractItemModel::rowsInserted, this,
+            [&ids, fresh](const QModelIndex&, int first, int last) {
+                for (int row = first; row <= last; ++row)
+                    ids.insert(std::clamp<qsizetype>(row, 0, ids.size()), fresh());
+            });
+    connect(&queue, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+            [&ids](const QModelIndex&, int first, int last) {
+                const qsizetype from = std::clamp<qsizetype>(first, 0, ids.size());
+                ids.remove(from, std::clamp<qsizetype>(last - first + 1, 0, ids.size() - from));
+            });
+    connect(&queue, &QAbstractItemModel::rowsMoved, this,
+            [&ids](const QModelIndex&, int first, int last, const QModelIndex&, int to) {
+                const QList<quint64> moved = ids.mid(first, last - first + 1);
+                ids.remove(first, moved.size());
+                const qsizetype at = to > last ? to - moved.size() : to;
+                for (qsizetype i = 0; i < moved.size(); ++i)
+                    ids.insert(std::clamp<qsizetype>(at + i, 0, ids.size()), moved[i]);
+            });
+    // A whole new list: new entries.
+    connect(&queue, &QAbstractItemModel::modelReset, this, [&ids, &queue, fresh] {
+        ids.clear();
+        for (int row = 0; row < queue.rowCount(); ++row)
+            ids.append(fresh());
+    });
+}
+
+quint64 CommCore::headId(const QStringListModel& queue) const
+{
+    return (&queue == &m_tx ? m_txIds : m_txDatIds).value(0);
 }
 
 CommCore::~CommCore() = default;
@@ -93,20 +131,22 @@ BoardLink* CommCore::link() const
     return m_link.data();
 }
 
-void CommCore::EnqueueCommand(const QString& text)
+quint64 CommCore::EnqueueCommand(const QString& text)
 {
     const int row = m_tx.rowCount();
     m_tx.insertRows(row, 1);
     m_tx.setData(m_tx.index(row), text);
+    return m_txIds.value(row);
 }
 
-void CommCore::EnqueueData(const QString& text)
+quint64 CommCore::EnqueueData(const QString& text)
 {
     if (IsQueuedData(text))
-        return;
+        return 0;
     const int row = m_txDat.rowCount();
     m_txDat.insertRows(row, 1);
     m_txDat.setData(m_txDat.index(row), text);
+    return m_txDatIds.value(row);
 }
 
 bool CommCore::IsQueuedData(const QString& text) const

@@ -72,8 +72,13 @@ public:
     QStringList txDatEntries() const { return m_txDat.stringList(); }
     QStringList logLines() const { return m_log.stringList(); }
 
-    void EnqueueCommand(const QString& text);
-    void EnqueueData(const QString& text);
+    // Every entry queued gets an id of its own for the run (never 0), so that identical lines
+    // are told apart: outcomes carry it. EnqueueData returns 0 when the text was queued already.
+    quint64 EnqueueCommand(const QString& text);
+    quint64 EnqueueData(const QString& text);
+    // The id of the entry the channel holds: set when an entry is taken for sending and when it
+    // is completed, so that the encoders and the commit of a schedule know which entry it is.
+    quint64 currentEntryId() const { return m_currentId; }
     bool IsQueuedData(const QString& text) const;
     void AddLog(const QString& text);
 
@@ -146,8 +151,8 @@ signals:
     void memoryAnswer(const QByteArray& frame);
     // The sensor check texts changed (sensorCheckTexts()).
     void sensorCheckTextsChanged();
-    // One entry moved on (see EntryOutcome). Entries of both queues are reported.
-    void entryOutcome(const QString& entry, EntryOutcome outcome);
+    // One entry moved on (see EntryOutcome), with its id. Entries of both queues are reported.
+    void entryOutcome(const QString& entry, EntryOutcome outcome, quint64 id);
 
 private:
     void takeNextEntry();
@@ -163,6 +168,9 @@ private:
     void hideConWaitInServerMode();
     static void deleteHead(QStringListModel& queue);
     static QString headLine(const QStringListModel& queue);
+    // Keeps ids parallel to the lines of queue through every change of the model.
+    void trackIds(QStringListModel& queue, QList<quint64>& ids);
+    quint64 headId(const QStringListModel& queue) const;
 
     BoardConfig& m_config;
     ChannelState m_channel;
@@ -171,6 +179,10 @@ private:
     QStringListModel m_tx;
     QStringListModel m_txDat;
     QStringListModel m_log;
+    QList<quint64> m_txIds;
+    QList<quint64> m_txDatIds;
+    quint64 m_lastId = 0;
+    quint64 m_currentId = 0;
     std::array<QString, StatusPanels> m_status;
     QString m_noReplyText;
     bool m_noReplyVisible = false;

@@ -84,11 +84,12 @@ void CommCore::takeNextEntry()
 
     // Entries that cannot be sent are dropped at once so that nothing behind them stalls.
     const QString line = source->index(0).data().toString();
+    const quint64 id = headId(*source);
     const std::optional<QueueEntry> entry = QueueEntry::parse(line);
     if (!entry || !m_encoders[size_t(entry->letter)]) {
         deleteHead(*source);
         AddLog(NotEnoughInfo);
-        emit entryOutcome(line, EntryOutcome::Refused);
+        emit entryOutcome(line, EntryOutcome::Refused, id);
         return;
     }
 
@@ -100,6 +101,7 @@ void CommCore::takeNextEntry()
     ch.cmdLetter = entry->letter;
     ch.cmdNumber = entry->number;
     ch.cmdLabel = entry->label;
+    m_currentId = id;
 
     if (m_prepareImage)
         m_prepareImage(ch);
@@ -109,12 +111,12 @@ void CommCore::takeNextEntry()
     if (!encoder(ch, &refusal) || ch.txLen < 0 || ch.txLen > FrameCodec::PayloadMax) {
         deleteHead(*source);
         AddLog(refusal.isEmpty() ? NotEnoughInfo : refusal);
-        emit entryOutcome(line, EntryOutcome::Refused);
+        emit entryOutcome(line, EntryOutcome::Refused, id);
         return;
     }
     SendFrame();
     if (ch.txState == TxState::Waiting)
-        emit entryOutcome(line, EntryOutcome::Sent);
+        emit entryOutcome(line, EntryOutcome::Sent, id);
 }
 
 void CommCore::completeEntry()
@@ -128,12 +130,14 @@ void CommCore::completeEntry()
     // The same rule as for a dropped entry says which queue the entry came from.
     QStringListModel& source = sourceQueueOfCurrent();
     const bool fromData = &source == &m_txDat;
-    // The board's store of the schedule makes the edited schedule the sent one.
+    const quint64 id = headId(source);
+    m_currentId = id;
+    // The board's store of the schedule makes the schedule sent the confirmed one.
     if (ch.cmdLetter == 'S' && !fromData && m_commitSentSchedule)
         m_commitSentSchedule();
     const QString line = headLine(source);
     deleteHead(source);
-    emit entryOutcome(line, EntryOutcome::Confirmed);
+    emit entryOutcome(line, EntryOutcome::Confirmed, id);
     // Fonts and data screens are kept by the board only after its store command.
     if (ch.cmdLetter == 'A' && fromData && m_txDat.rowCount() == 0)
         EnqueueData(DataStoreEntry);
@@ -151,15 +155,21 @@ void CommCore::cancelEverything()
     // The unanswered entry is the head of its queue; everything else queued goes with it.
     QStringListModel& source = sourceQueueOfCurrent();
     const QString timedOut = headLine(source);
+    const quint64 timedOutId = headId(source);
     QStringList cancelled = m_tx.stringList() + m_txDat.stringList();
-    if (source.rowCount() > 0)
-        cancelled.removeAt(&source == &m_tx ? 0 : m_tx.rowCount());
+    QList<quint64> cancelledIds = m_txIds + m_txDatIds;
+    if (source.rowCount() > 0) {
+        const qsizetype at = &source == &m_tx ? 0 : m_tx.rowCount();
+        cancelled.removeAt(at);
+        if (at < cancelledIds.size())
+            cancelledIds.removeAt(at);
+    }
     m_txDat.setStringList({});
     m_tx.setStringList({});
     if (!timedOut.isEmpty())
-        emit entryOutcome(timedOut, EntryOutcome::TimedOut);
-    for (const QString& line : std::as_const(cancelled))
-        emit entryOutcome(line, EntryOutcome::Cancelled);
+        emit entryOutcome(timedOut, EntryOutcome::TimedOut, timedOutId);
+    for (qsizetype i = 0; i < cancelled.size(); ++i)
+        emit entryOutcome(cancelled[i], EntryOutcome::Cancelled, cancelledIds.value(i));
 }
 
 void CommCore::dropEntry()
@@ -173,6 +183,7 @@ void CommCore::dropEntry()
     ch.tickCount = AnswerTimeoutTicks - 1;
     QStringListModel& source = sourceQueueOfCurrent();
     const QString line = headLine(source);
+    const quint64 id = headId(source);
     deleteHead(source);
-    emit entryOutcome(line, EntryOutcome::Refused);
+    emit entryOutcome(line, EntryOutcome::Refused, id);
 }

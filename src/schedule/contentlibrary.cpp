@@ -19,13 +19,19 @@ void ContentLibrary::deleteImage(const QString& dataFolder, const QString& fileN
     const QString name = bareFileName(fileName);
     if (name.isEmpty() || name != fileName)
         return;
-    const QString path = dataFolder + QLatin1Char('/') + name;
-    QFile::remove(path);
-    if (path.endsWith(QStringLiteral(".rtf.bmp"))) {
-        const QString rtf = path.chopped(4);
-        QFile::remove(rtf);
-        QFile::remove(rtf + QStringLiteral(".ini"));
-    }
+    QFile::remove(dataFolder + QLatin1Char('/') + name);
+    if (!name.endsWith(QStringLiteral(".rtf.bmp"), Qt::CaseInsensitive))
+        return;
+    // The side files in any letter case, as the list matches pictures: X.RTF.BMP goes with
+    // X.RTF and X.RTF.ini, or x.rtf and x.rtf.ini from a copy made on Windows.
+    const QString rtf = name.chopped(4);
+    const QString ini = rtf + QStringLiteral(".ini");
+    const QDir folder(dataFolder);
+    const QStringList files = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& file : files)
+        if (file.compare(rtf, Qt::CaseInsensitive) == 0 ||
+            file.compare(ini, Qt::CaseInsensitive) == 0)
+            QFile::remove(folder.filePath(file));
 }
 
 QString ContentLibrary::prepareScratchImage(const QString& infoFolder, const QString& dataFolder)
@@ -34,11 +40,14 @@ QString ContentLibrary::prepareScratchImage(const QString& infoFolder, const QSt
     const QString scratch = dataFolder + QLatin1Char('/') + ScratchName;
     // The template is read once: its bytes are checked and copied as they are.
     QByteArray bytes;
-    if (!readRegularFile(templatePath, PictureFile::MaxFileBytes, &bytes, nullptr))
+    bool exists = false;
+    if (!readRegularFile(templatePath, PictureFile::MaxFileBytes, &bytes, nullptr, &exists) &&
+        exists)
         return scratch; // the paint program then opens what is there, if anything
     const PictureFile::Loaded loaded = PictureFile::fromBytes(bytes);
-    if (loaded.ok() &&
-        loaded.image.size() != QSize(ImageCommand::BoardWidth, ImageCommand::BoardHeight)) {
+    // A fresh workspace has no template yet: it is made as a template of the wrong size is.
+    if (!exists || (loaded.ok() && loaded.image.size() != QSize(ImageCommand::BoardWidth,
+                                                                ImageCommand::BoardHeight))) {
         QImage blank(ImageCommand::BoardWidth, ImageCommand::BoardHeight, QImage::Format_RGB32);
         blank.fill(Qt::black);
         QString error;

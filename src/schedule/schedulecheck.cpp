@@ -1,8 +1,8 @@
 #include "schedule/schedulecheck.h"
 
-#include "core/safefile.h"
 #include "protocol/imagecommand.h"
 #include "protocol/picturefile.h"
+#include "schedule/schedulenames.h"
 
 #include <QFileInfo>
 
@@ -35,11 +35,12 @@ QList<ScheduleCheck::Problem> ScheduleCheck::problems(const Schedule& schedule,
         if (line.isEmpty())
             continue;
         // A name from a file is a bare name: a folder part would reach outside the workspace.
-        const QString name = bareFileName(line.File);
+        // A name that does not survive the file would name another file in tx.sch.
         const QString folder = line.Gubun == 2 ? itemFolder : dataFolder;
-        QString reason = (name.isEmpty() || name != line.File)
-                             ? QStringLiteral("파일 이름이 잘못됨")
-                             : pictureProblem(folder + QLatin1Char('/') + name);
+        const QString nameProblem = ScheduleNames::problem(line.File);
+        QString reason = !nameProblem.isEmpty()
+                             ? QStringLiteral("파일 이름이 잘못됨: %1").arg(nameProblem)
+                             : pictureProblem(folder + QLatin1Char('/') + line.File);
         if (!reason.isEmpty())
             found.append({p, line.File, reason});
     }

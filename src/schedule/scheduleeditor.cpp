@@ -1,6 +1,7 @@
 #include "schedule/scheduleeditor.h"
 
 #include "schedule/effecttable.h"
+#include "schedule/schedulenames.h"
 #include "schedule/schedulestore.h"
 
 #include <algorithm>
@@ -74,7 +75,7 @@ int ScheduleEditor::currentChoice(int position, int column) const
 
 int ScheduleEditor::InsertLineFromList(int position, ListKind kind, const QString& fileName)
 {
-    if (!Schedule::isPosition(position) || fileName.isEmpty())
+    if (!Schedule::isPosition(position) || !ScheduleNames::problem(fileName).isEmpty())
         return position;
     Schedule& schedule = m_store.WorkingSchedule();
     for (int p = Schedule::Lines; p > position; --p)
@@ -140,20 +141,32 @@ void ScheduleEditor::setChoice(int position, int column, int index)
 
 void ScheduleEditor::NewSchedule()
 {
-    m_store.setCurrentSchFile(ScheduleStore::DefaultFileName);
-    m_store.ClearSchedule();
+    m_store.NewSchedule();
     emit scheduleChanged();
+}
+
+bool ScheduleEditor::OpenSchedule()
+{
+    if (!m_store.LoadSchedule(true))
+        return false;
+    emit scheduleChanged();
+    return true;
+}
+
+QStringList ScheduleEditor::transmissionEntries(const Schedule& schedule)
+{
+    QStringList entries{QStringLiteral("L,3,초기화")};
+    for (int p = 1; p <= Schedule::Lines; ++p)
+        if (!schedule.at(p).isEmpty())
+            entries << QStringLiteral("A,%1,%2").arg(
+                QString::number(p), ScheduleNames::entryLabel(schedule.at(p).File));
+    entries << QStringLiteral("S,3,저장");
+    return entries;
 }
 
 QStringList ScheduleEditor::transmissionEntries() const
 {
-    QStringList entries{QStringLiteral("L,3,초기화")};
-    const Schedule& schedule = m_store.WorkingSchedule();
-    for (int p = 1; p <= Schedule::Lines; ++p)
-        if (!schedule.at(p).isEmpty())
-            entries << QStringLiteral("A,%1,%2").arg(QString::number(p), schedule.at(p).File);
-    entries << QStringLiteral("S,3,저장");
-    return entries;
+    return transmissionEntries(m_store.WorkingSchedule());
 }
 
 void ScheduleEditor::save()

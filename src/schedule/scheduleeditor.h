@@ -1,5 +1,7 @@
 #pragma once
 
+#include "schedule/schedule.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -47,8 +49,8 @@ public:
     int currentChoice(int position, int column) const;
 
     // Inserts a line for fileName at position, shifting the lines below down (the 40th is
-    // dropped). Returns the row after the inserted one (40 stays 40); an empty name changes
-    // nothing and returns position.
+    // dropped). Returns the row after the inserted one (40 stays 40); a name the schedule
+    // cannot hold (ScheduleNames::problem) changes nothing and returns position.
     int InsertLineFromList(int position, ListKind kind, const QString& fileName);
     int MoveLineUp(int position);
     int MoveLineDown(int position);
@@ -59,9 +61,13 @@ public:
 
     // "새 스케줄": CurrentSchFile := "noname.sch" and all 40 lines cleared. Nothing is written.
     void NewSchedule();
+    // "스케줄 열기": LoadSchedule with asking; false when the dialog was cancelled.
+    bool OpenSchedule();
 
     // The entries of "스케줄 전송", in order: "L,3,초기화", "A,%i,%s" for each used position,
-    // "S,3,저장".
+    // "S,3,저장". The label of an "A" entry is its file name made fit for an entry
+    // (ScheduleNames::entryLabel).
+    static QStringList transmissionEntries(const Schedule& schedule);
     QStringList transmissionEntries() const;
 
     // Silent save; a refused write is shown by the store.

@@ -2,6 +2,7 @@
 
 #include "core/atomicwrite.h"
 #include "core/dialogs.h"
+#include "core/inifile.h"
 #include "core/safefile.h"
 #include "schedule/schedulefile.h"
 
@@ -61,12 +62,66 @@ QString ScheduleStore::configPath() const
     return join(m_infoFolder, ConfigFileName);
 }
 
+QString ScheduleStore::usableName(const QString& name)
+{
+    const QString bare = bareFileName(name);
+    return bare.isEmpty() ? DefaultFileName : bare;
+}
+
 void ScheduleStore::startUp()
 {
     // A bare file name in the Sch folder, whatever config.ini says.
-    setCurrentSchFile(bareFileName(m_config.SchFile));
+    setCurrentSchFile(usableName(m_config.SchFile));
+    m_askBeforeSave = false;
     LoadSchedule(false);
     LoadSentSchedule();
+}
+
+void ScheduleStore::NewSchedule()
+{
+    setCurrentSchFile(DefaultFileName);
+    ClearSchedule();
+    checkTheNamesFile();
+}
+
+namespace {
+
+// The same items: the kept fields of empty lines do not count.
+bool sameItems(const Schedule& a, const Schedule& b)
+{
+    for (int p = 1; p <= Schedule::Lines; ++p)
+        if ((!a.at(p).isEmpty() || !b.at(p).isEmpty()) && a.at(p) != b.at(p))
+            return false;
+    return true;
+}
+
+} // namespace
+
+void ScheduleStore::checkTheNamesFile()
+{
+    const QString path = workingPath();
+    m_askBeforeSave = QFileInfo::exists(path) && !sameItems(ScheduleFile::read(path), m_working);
+}
+
+bool ScheduleStore::confirmReplace()
+{
+    if (!m_askBeforeSave || !QFileInfo::exists(workingPath())) {
+        m_askBeforeSave = false;
+        return true;
+    }
+    if (!m_dialogs)
+        return false;
+    const Dialogs::Answer answer = m_dialogs->question(
+        QStringLiteral("Sch 폴더에 같은 이름의 다른 스케줄 %1 이(가) 있습니다.\n"
+                       "덮어쓰시겠습니까?\n(아니요: 다른 이름으로 저장)")
+            .arg(m_currentSchFile),
+        QStringLiteral("스케줄 저장"), Dialogs::Icon::Warning);
+    if (answer == Dialogs::Answer::Yes) {
+        m_askBeforeSave = false;
+        return true;
+    }
+    SaveSchedule(true);
+    return false;
 }
 
 // A name typed without extension gets ".Sch", as the dialogs' default extension does, unless
@@ -100,6 +155,10 @@ bool ScheduleStore::LoadSchedule(bool ask)
     const QString path = withDefaultExtension(chosen, true);
     m_working = ScheduleFile::read(path);
     setCurrentSchFile(QFileInfo(path).fileName());
+    if (QFileInfo(path).absoluteFilePath() == QFileInfo(workingPath()).absoluteFilePath())
+        m_askBeforeSave = false;
+    else
+        checkTheNamesFile();
     return true;
 }
 
@@ -107,6 +166,8 @@ bool ScheduleStore::SaveSchedule(bool ask)
 {
     QString error;
     if (!ask) {
+        if (!confirmReplace())
+            return false;
         if (ScheduleFile::write(m_working, workingPath(), &error))
             return true;
         report(error);
@@ -124,6 +185,11 @@ bool ScheduleStore::SaveSchedule(bool ask)
         return false;
     }
     setCurrentSchFile(QFileInfo(path).fileName());
+    // Saved outside the Sch folder, the schedule meets Sch/<name> at the next silent save.
+    if (QFileInfo(path).absoluteFilePath() == QFileInfo(workingPath()).absoluteFilePath())
+        m_askBeforeSave = false;
+    else
+        checkTheNamesFile();
     m_config.SchFile = m_currentSchFile;
     if (!SaveConfig(m_config, configPath(), &error)) {
         report(error);
@@ -138,15 +204,51 @@ void ScheduleStore::LoadSentSchedule()
     emit sentScheduleChanged();
 }
 
+bool ScheduleStore::CommitSentSchedule(const Schedule& sent, const QString& fileName,
+                                       QString* error)
+{
+    const QString name = usableName(fileName);
+    const QString source = join(m_schFolder, name);
+    QString failure;
+    // tx.sch is the schedule file as sent: the other sections and keys of its file stay.
+    IniFile ini;
+    IniFile::fromFileForUpdate(source, &ini, nullptr);
+    ScheduleFile::write(sent, ini);
+    bool ok = ini.save(sentPath(), &failure);
+    // On a failed write tx.sch keeps what the board had confirmed before; that is read again.
+    LoadSentSchedule();
+    // Sch holds another schedule of this name (the sent one came from elsewhere and the
+    // operator has not yet agreed to replace it): the configured name is left as it was, so
+    // that the next start does not open that other schedule.
+    if (name == m_currentSchFile && m_askBeforeSave && QFileInfo::exists(source)) {
+        if (!ok && error)
+            *error = failure;
+        return ok;
+    }
+    if (!QFileInfo::exists(source)) {
+        QString writeError;
+        if (ScheduleFile::write(sent, source, &writeError)) {
+            if (name == m_currentSchFile)
+                m_askBeforeSave = false;
+        } else if (ok) {
+            ok = false;
+            failure = writeError;
+        }
+    }
+    m_config.SchFile = name;
+    QString configError;
+    if (!SaveConfig(m_config, configPath(), &configError) && ok) {
+        ok = false;
+        failure = configError;
+    }
+    if (!ok && error)
+        *error = failure;
+    return ok;
+}
+
 bool ScheduleStore::CommitSentSchedule(QString* error)
 {
-    // Without its source (a new schedule never edited) or on a write error the copy fails
-    // and tx.sch keeps what the board had confirmed before; that is read again.
-    QString copyError;
-    copyFileAtomically(workingPath(), sentPath(), &copyError);
-    LoadSentSchedule();
-    m_config.SchFile = m_currentSchFile;
-    return SaveConfig(m_config, configPath(), error);
+    return CommitSentSchedule(m_working, m_currentSchFile, error);
 }
 
 void ScheduleStore::ClearLine(int position)
@@ -161,17 +263,19 @@ void ScheduleStore::ClearSchedule()
         ClearLine(p);
 }
 
+ImageCommand::LineInfo ScheduleStore::lineInfo(const ScheduleLine& line)
+{
+    ImageCommand::LineInfo info;
+    info.Gubun = line.Gubun;
+    info.File = line.File;
+    info.Func = line.Func;
+    info.Speed = line.Speed;
+    info.Delay = line.Delay;
+    info.Item = line.Item;
+    return info;
+}
+
 ImageCommand::LineSource ScheduleStore::lineSource() const
 {
-    return [this](int position) {
-        const ScheduleLine line = m_working.value(position);
-        ImageCommand::LineInfo info;
-        info.Gubun = line.Gubun;
-        info.File = line.File;
-        info.Func = line.Func;
-        info.Speed = line.Speed;
-        info.Delay = line.Delay;
-        info.Item = line.Item;
-        return info;
-    };
+    return [this](int position) { return lineInfo(m_working.value(position)); };
 }

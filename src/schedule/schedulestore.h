@@ -36,6 +36,13 @@ public:
 
     const QString& CurrentSchFile() const { return m_currentSchFile; }
     void setCurrentSchFile(const QString& name);
+    // The name a schedule named name in config.ini has: its bare file name, or "noname.sch"
+    // when nothing of it is left ("", "..", "../"), which would name the Sch folder itself.
+    static QString usableName(const QString& name);
+
+    // "새 스케줄": CurrentSchFile := "noname.sch" and all 40 lines cleared. Nothing is written;
+    // the first silent save asks before it replaces a different Sch/noname.sch.
+    void NewSchedule();
 
     Schedule& WorkingSchedule() { return m_working; }
     const Schedule& WorkingSchedule() const { return m_working; }
@@ -60,15 +67,26 @@ public:
     // take its name and config.ini is written. Not asking (the silent save after every edit):
     // writes Sch/<CurrentSchFile> only. A refused write is shown to the operator and stops
     // the operation; returns false then.
+    // The schedule came from elsewhere (a new schedule, one opened or saved outside the Sch
+    // folder) and Sch holds a different schedule of its name: the first silent save asks before
+    // it replaces that file; on No the save dialog offers another name, and a cancelled dialog
+    // writes nothing (the next edit asks again).
     bool SaveSchedule(bool ask);
+    // The next silent save would ask before replacing Sch/<CurrentSchFile>.
+    bool asksBeforeSave() const { return m_askBeforeSave; }
 
     // Reads Info/tx.sch into SentSchedule.
     void LoadSentSchedule();
 
-    // The board confirmed a transmitted schedule: Sch/<CurrentSchFile> replaces Info/tx.sch
-    // whole (a failed copy is not reported and keeps the old tx.sch), SentSchedule is read
-    // again, config.SchFile := CurrentSchFile and config.ini is written. Returns false with
-    // *error only when config.ini could not be written.
+    // The board confirmed the transmission of sent, a schedule named fileName: it becomes
+    // Info/tx.sch (with the other sections and keys of Sch/<fileName>), SentSchedule is read
+    // again, config.SchFile := fileName and config.ini is written. When Sch/<fileName> does not
+    // exist (a new schedule sent before any edit) it is written too, so that the configured
+    // schedule exists; when Sch holds a different schedule of that name that the first silent
+    // save would ask about, config.SchFile is left alone. A write that fails keeps the old
+    // file; returns false with *error then.
+    bool CommitSentSchedule(const Schedule& sent, const QString& fileName, QString* error);
+    // The same for WorkingSchedule under CurrentSchFile.
     bool CommitSentSchedule(QString* error = nullptr);
 
     // Gives the line at position (1..40) the cleared values; other positions are ignored.
@@ -77,6 +95,7 @@ public:
 
     // For the image command: line n of WorkingSchedule.
     ImageCommand::LineSource lineSource() const;
+    static ImageCommand::LineInfo lineInfo(const ScheduleLine& line);
 
 signals:
     void sentScheduleChanged();
@@ -84,6 +103,10 @@ signals:
 
 private:
     QString withDefaultExtension(const QString& path, bool mustExist) const;
+    // After the schedule took a name without coming from Sch/<name>: whether that file holds
+    // a different schedule.
+    void checkTheNamesFile();
+    bool confirmReplace();
     void report(const QString& error) const;
 
     BoardConfig& m_config;
@@ -91,6 +114,7 @@ private:
     QString m_infoFolder;
     Dialogs* m_dialogs;
     QString m_currentSchFile;
+    bool m_askBeforeSave = false;
     Schedule m_working;
     Schedule m_sent;
 };

@@ -95,7 +95,11 @@ QVariant ScheduleTableModel::data(const QModelIndex& index, int role) const
         return {};
     const int position = index.row() + 1;
     const int column = index.column();
-    const RowState state = m_transfer ? m_transfer->rowState(position) : RowState::None;
+    // A row edited during a send no longer shows the item sent at its position.
+    const RowState state =
+        m_transfer
+            ? m_transfer->shownState(position, m_editor.store().WorkingSchedule().at(position))
+            : RowState::None;
     switch (role) {
     case Qt::DisplayRole:
         return text(position, column);

@@ -10,7 +10,8 @@ class ScheduleEditor;
 // columns "번호", "구분", "파일명", "효과", "속도", "시간". Rows of empty lines are blank.
 // Columns 3 to 5 are edited by choosing an item of their list: setData takes the item's
 // index and the edit is saved at once. The row's background and tool tip show the state of
-// its item in the schedule transmission under way or last made.
+// its item in the schedule transmission under way or last made, while the row still holds
+// the line that transmission sends at its position.
 class ScheduleTableModel : public QAbstractTableModel
 {
     Q_OBJECT

@@ -1,12 +1,12 @@
 #include "schedule/scheduletransfer.h"
 
 #include "protocol/queueentry.h"
-#include "schedule/schedule.h"
+#include "schedule/schedulestore.h"
 
 #include <algorithm>
 
 ScheduleTransfer::ScheduleTransfer(CommCore& comm, QObject* parent)
-    : QObject(parent), m_comm(comm), m_rows(Schedule::Lines, RowState::None)
+    : QObject(parent), m_comm(comm), m_rows(Schedule::Lines, -1)
 {
     connect(&comm, &CommCore::entryOutcome, this, &ScheduleTransfer::onOutcome);
 }
@@ -57,8 +57,14 @@ QString ScheduleTransfer::stateName(RowState state)
 int ScheduleTransfer::confirmed() const
 {
     return int(std::count_if(m_entries.cbegin(), m_entries.cend(), [](const Tracked& entry) {
-        return entry.state == RowState::Confirmed;
+        return entry.position > 0 && entry.state == RowState::Confirmed;
     }));
+}
+
+int ScheduleTransfer::total() const
+{
+    return int(std::count_if(m_entries.cbegin(), m_entries.cend(),
+                             [](const Tracked& entry) { return entry.position > 0; }));
 }
 
 bool ScheduleTransfer::isActive() const
@@ -70,47 +76,81 @@ bool ScheduleTransfer::isActive() const
 
 ScheduleTransfer::RowState ScheduleTransfer::rowState(int position) const
 {
-    return Schedule::isPosition(position) ? m_rows[position - 1] : RowState::None;
+    if (!Schedule::isPosition(position) || m_rows[position - 1] < 0)
+        return RowState::None;
+    return m_entries[m_rows[position - 1]].state;
 }
 
-void ScheduleTransfer::enqueue(const QStringList& entries)
+ScheduleTransfer::RowState ScheduleTransfer::shownState(int position,
+                                                        const ScheduleLine& line) const
+{
+    const RowState state = rowState(position);
+    if (state == RowState::None)
+        return state;
+    const Tracked& entry = m_entries[m_rows[position - 1]];
+    return entry.transmission->schedule.at(position) == line ? state : RowState::None;
+}
+
+const ScheduleTransfer::Tracked* ScheduleTransfer::find(quint64 id) const
+{
+    if (id == 0)
+        return nullptr;
+    const auto entry = std::find_if(m_entries.cbegin(), m_entries.cend(),
+                                    [id](const Tracked& tracked) { return tracked.id == id; });
+    return entry == m_entries.cend() ? nullptr : &*entry;
+}
+
+const ScheduleTransfer::Transmission* ScheduleTransfer::transmissionOf(quint64 entryId) const
+{
+    const Tracked* entry = find(entryId);
+    return entry ? entry->transmission.get() : nullptr;
+}
+
+void ScheduleTransfer::clearRows()
+{
+    for (int p = 1; p <= Schedule::Lines; ++p) {
+        if (m_rows[p - 1] >= 0) {
+            m_rows[p - 1] = -1;
+            emit rowStateChanged(p, RowState::None);
+        }
+    }
+}
+
+void ScheduleTransfer::enqueue(const QStringList& entries, const Schedule& schedule,
+                               const QString& fileName)
 {
     if (!isActive()) {
         // A new transmission: the rows of the last one are cleared.
+        clearRows();
         m_entries.clear();
-        for (int p = 1; p <= Schedule::Lines; ++p) {
-            if (m_rows[p - 1] != RowState::None) {
-                m_rows[p - 1] = RowState::None;
-                emit rowStateChanged(p, RowState::None);
-            }
-        }
     }
+    const auto transmission =
+        std::make_shared<const Transmission>(Transmission{schedule, fileName});
     for (const QString& line : entries) {
         const std::optional<QueueEntry> entry = QueueEntry::parse(line);
         const bool item = entry && entry->letter == 'A' && Schedule::isPosition(entry->number);
-        Tracked tracked{line, item ? entry->number : 0, RowState::Waiting};
-        m_entries.append(tracked);
+        const quint64 id = m_comm.EnqueueCommand(line);
+        m_entries.append({id, item ? entry->number : 0, RowState::Waiting, transmission});
         if (item) {
-            m_rows[tracked.position - 1] = RowState::Waiting;
-            emit rowStateChanged(tracked.position, RowState::Waiting);
+            m_rows[entry->number - 1] = m_entries.size() - 1;
+            emit rowStateChanged(entry->number, RowState::Waiting);
         }
-        m_comm.EnqueueCommand(line);
     }
     emit progressChanged(confirmed(), total(), isActive());
 }
 
-void ScheduleTransfer::onOutcome(const QString& line, EntryOutcome outcome)
+void ScheduleTransfer::scheduleChanged()
 {
-    // Sent comes first for an entry that went out; the others settle straight from waiting.
-    const auto takes = [&](const Tracked& entry) {
-        return entry.line == line &&
-               (entry.state == RowState::Waiting ||
-                (entry.state == RowState::Sent && outcome != EntryOutcome::Sent));
-    };
-    const auto entry = std::find_if(m_entries.begin(), m_entries.end(), takes);
-    if (entry == m_entries.end())
+    if (!isActive())
+        clearRows();
+}
+
+void ScheduleTransfer::onOutcome(const QString&, EntryOutcome outcome, quint64 id)
+{
+    const Tracked* found = find(id);
+    if (!found)
         return;
-    setState(*entry, stateAfter(outcome));
+    setState(m_entries[found - m_entries.constData()], stateAfter(outcome));
     emit progressChanged(confirmed(), total(), isActive());
 }
 
@@ -119,6 +159,24 @@ void ScheduleTransfer::setState(Tracked& entry, RowState state)
     entry.state = state;
     if (entry.position == 0)
         return;
-    m_rows[entry.position - 1] = state;
+    const qsizetype at = &entry - m_entries.data();
+    if (m_rows[entry.position - 1] != at)
+        return; // a later transmission holds the row
     emit rowStateChanged(entry.position, state);
+}
+
+ImageCommand::LineSource ScheduleTransfer::lineSource(const ScheduleStore& store) const
+{
+    return [this, &store](int position) {
+        const Transmission* transmission = transmissionOf(m_comm.currentEntryId());
+        return ScheduleStore::lineInfo(transmission ? transmission->schedule.value(position)
+                                                    : store.WorkingSchedule().value(position));
+    };
+}
+
+bool ScheduleTransfer::commit(ScheduleStore& store, QString* error) const
+{
+    if (const Transmission* transmission = transmissionOf(m_comm.currentEntryId()))
+        return store.CommitSentSchedule(transmission->schedule, transmission->fileName, error);
+    return store.CommitSentSchedule(error);
 }

@@ -19,6 +19,7 @@ class QPushButton;
 class QRadioButton;
 class QStringListModel;
 class QTableView;
+class QTimer;
 class ScheduleTableModel;
 class SchedulePreview;
 
@@ -36,8 +37,11 @@ public:
     void setEditorWindow(TfrmEditor* editor) { m_editorWindow = editor; }
     // The paint program starter of "이미지 편집" (tests replace its seams).
     PaintLauncher& paintLauncher() { return *m_paint; }
-    // The transfer progress the main window shows in its status bar ("12 / 42").
+    // The transfer progress the main window shows in its status bar: items confirmed of the
+    // items sent ("3 / 5").
     QProgressBar* transferProgress() const { return m_progress; }
+    // How long the bar stays after a transmission has ended.
+    static constexpr int ProgressLingerMs = 2000;
 
     QLabel* lblConWait() const { return m_lblConWait; }
     QPushButton* btnImgDirOpen() const { return m_btnImgDirOpen; }
@@ -77,15 +81,18 @@ public slots:
     void btnImgDirOpenClick();
 
 private:
+    static QPushButton* makeButton(const QString& text, const char* name, QWidget* parent);
     QWidget* buildToolBar();
     QGroupBox* buildFileGroup();
     QGroupBox* buildScheduleGroup();
+    void buildProgress();
     ScheduleEditor::ListKind listKind() const;
     QString selectedFile() const;
     void showPreview(const QImage& picture);
     // The preview over the workspace's folders (known only once the window is created).
     SchedulePreview& preview();
-    void showProgress(int confirmed, int total);
+    // Shown while a transmission is under way, hidden a moment after it ends.
+    void showProgress(int confirmed, int total, bool active);
 
     AppCore& m_core;
     Dialogs& m_dialogs;
@@ -104,4 +111,5 @@ private:
     QListView* m_flbList = nullptr;
     QStringListModel* m_files = nullptr;
     QPointer<QProgressBar> m_progress;
+    QTimer* m_progressHide = nullptr;
 };

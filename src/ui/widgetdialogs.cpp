@@ -1,5 +1,7 @@
 #include "ui/widgetdialogs.h"
 
+#include "ui/filefilters.h"
+
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -93,7 +95,7 @@ QString WidgetDialogs::openFileName(const QString& title, const QString& folder,
         logAutoAnswer("open", Icon::None, title);
         return {};
     }
-    return QFileDialog::getOpenFileName(m_parent, title, folder, filter);
+    return QFileDialog::getOpenFileName(m_parent, title, folder, caseInsensitiveFilter(filter));
 }
 
 QString WidgetDialogs::saveFileName(const QString& title, const QString& folder,
@@ -104,5 +106,5 @@ QString WidgetDialogs::saveFileName(const QString& title, const QString& folder,
         return {};
     }
     const QString start = suggestedName.isEmpty() ? folder : QDir(folder).filePath(suggestedName);
-    return QFileDialog::getSaveFileName(m_parent, title, start, filter);
+    return QFileDialog::getSaveFileName(m_parent, title, start, caseInsensitiveFilter(filter));
 }

@@ -4,6 +4,7 @@
 #include "boardtcplistener.h"
 #include "protocol/picturefile.h"
 #include "schedule/scheduleeditor.h"
+#include "schedule/schedulefile.h"
 #include "schedule/scheduletablemodel.h"
 #include "scripteddialogs.h"
 #include "ui/scheduletab.h"
@@ -12,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
@@ -94,6 +96,8 @@ class TstScheduleEndToEnd : public QObject
 private slots:
     void boardHoldsExactlyTheSentSchedule();
     void silentBoardCancelsEveryRow();
+    void editsDuringASendKeepBoardAndSentFileInStep_data();
+    void editsDuringASendKeepBoardAndSentFileInStep();
 };
 
 void TstScheduleEndToEnd::boardHoldsExactlyTheSentSchedule()
@@ -119,7 +123,7 @@ void TstScheduleEndToEnd::boardHoldsExactlyTheSentSchedule()
     for (int row = 1; row <= 4; ++row)
         QCOMPARE(site.rowState(row), QStringLiteral("확인"));
     QCOMPARE(site.rowState(5), QString());
-    QCOMPARE(site.tab()->transferProgress()->text(), QStringLiteral("6 / 6"));
+    QCOMPARE(site.tab()->transferProgress()->text(), QStringLiteral("4 / 4"));
 }
 
 void TstScheduleEndToEnd::silentBoardCancelsEveryRow()
@@ -134,10 +138,95 @@ void TstScheduleEndToEnd::silentBoardCancelsEveryRow()
     for (int row = 1; row <= 4; ++row)
         QCOMPARE(site.rowState(row), QStringLiteral("취소"));
     QCOMPARE(site.core->scheduleTransfer().confirmed(), 0);
-    QCOMPARE(site.tab()->transferProgress()->text(), QStringLiteral("0 / 6"));
+    QCOMPARE(site.tab()->transferProgress()->text(), QStringLiteral("0 / 4"));
     QVERIFY(!QFile::exists(site.dir.filePath(QStringLiteral("Info/tx.sch"))));
     QVERIFY(site.board.pictureItems().isEmpty());
 }
 
 QTEST_MAIN(TstScheduleEndToEnd)
 #include "tst_schedule_e2e.moc"
+
+void TstScheduleEndToEnd::editsDuringASendKeepBoardAndSentFileInStep_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::newRow("line 1 deleted") << "delete";
+    QTest::newRow("another schedule opened") << "open";
+}
+
+void TstScheduleEndToEnd::editsDuringASendKeepBoardAndSentFileInStep()
+{
+    // A board that answers late keeps item 2 in flight long enough for the operator to change
+    // the schedule under it. Afterwards every item the board holds is the picture and effect of
+    // the same line of tx.sch, and the grid shows the working file.
+    QFETCH(QString, edit);
+    Site site;
+    BoardFaults faults;
+    faults.lateMs = 700;
+    QVERIFY(site.start(faults));
+    ScheduleEditor& editor = site.core->scheduleEditor();
+    for (int i = 4; i <= 5; ++i) {
+        QString error;
+        QVERIFY(PictureFile::save(
+            boardImage(i), site.dir.filePath(QStringLiteral("Data/p%1.bmp").arg(i)), 24, &error));
+    }
+    editor.DeleteLine(4); // the data screen line of start()
+    for (int i = 4; i <= 5; ++i)
+        editor.InsertLineFromList(i, ScheduleEditor::ListKind::Images,
+                                  QStringLiteral("p%1.bmp").arg(i));
+    for (int p = 1; p <= 5; ++p)
+        editor.setChoice(p, ScheduleEditor::EffectColumn, p); // a different effect each
+    const Schedule queued = site.core->schedules().WorkingSchedule();
+    QCOMPARE(queued.usedCount(), 5);
+    if (edit == "open") {
+        QDir(site.dir.path()).mkpath(QStringLiteral("usb"));
+        const QString other = site.dir.filePath(QStringLiteral("usb/other.sch"));
+        QFile file(other);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[Sch_1]\r\nGubun=1\r\nFile=p5.bmp\r\nFunc=9\r\n"
+                   "[Sch_2]\r\nGubun=1\r\nFile=p4.bmp\r\nFunc=8\r\n");
+        file.close();
+        site.dialogs.fileNames = {other};
+    }
+
+    site.tab()->findChild<QPushButton*>(QStringLiteral("btnTxSch"))->click();
+    const ChannelState& channel = site.core->comm().channel();
+    QTRY_VERIFY_WITH_TIMEOUT(channel.cmdLetter == 'A' && channel.cmdNumber == 2 &&
+                                 channel.txState == TxState::Waiting,
+                             30000);
+    if (edit == "delete") {
+        site.tab()->setCurrentRow(1);
+        site.tab()->findChild<QPushButton*>(QStringLiteral("btnSchDelete"))->click();
+    } else {
+        site.tab()->findChild<QPushButton*>(QStringLiteral("btnOpenSch"))->click();
+    }
+    QVERIFY(channel.cmdNumber == 2 && channel.txState == TxState::Waiting); // still in flight
+
+    QTRY_VERIFY_WITH_TIMEOUT(site.core->comm().txEntries().isEmpty(), 30000);
+    const Schedule sent = ScheduleFile::read(site.dir.filePath(QStringLiteral("Info/tx.sch")));
+    QCOMPARE(sent, queued);
+    QCOMPARE(site.core->schedules().SentSchedule(), queued);
+    QCOMPARE(site.board.storedSchedule(), (QList<int>{1, 2, 3, 4, 5}));
+    QCOMPARE(site.board.pictureItems(), (QList<int>{1, 2, 3, 4, 5}));
+    for (int item = 1; item <= 5; ++item) {
+        const PictureFile::Loaded picture =
+            PictureFile::load(site.dir.filePath(QStringLiteral("Data/") + sent.at(item).File));
+        QVERIFY(picture.ok());
+        QCOMPARE(site.board.picture(item)->image,
+                 picture.image.convertToFormat(QImage::Format_RGB32));
+        QCOMPARE(site.board.picture(item)->effect(), sent.at(item).Func);
+    }
+    // The next start opens the schedule sent, and it exists.
+    QCOMPARE(site.core->config().SchFile, QStringLiteral("noname.sch"));
+
+    // The grid shows the working schedule, and rows that no longer hold what was sent there
+    // show no state of that send.
+    const Schedule& working = site.core->schedules().WorkingSchedule();
+    const QString first = edit == "delete" ? QStringLiteral("p2.bmp") : QStringLiteral("p5.bmp");
+    QCOMPARE(working.at(1).File, first);
+    QCOMPARE(site.tab()->grdSch()->model()->index(0, 2).data().toString(), first);
+    QCOMPARE(site.rowState(1), QString());
+    QCOMPARE(site.tab()->grpSch()->title(), edit == "delete"
+                                                ? QStringLiteral("스케줄 [ noname.sch ]")
+                                                : QStringLiteral("스케줄 [ other.sch ]"));
+    QCOMPARE(ScheduleFile::read(site.core->schedules().workingPath()) == working, edit == "delete");
+}

@@ -78,6 +78,7 @@ private slots:
     void deleteTakesTheEditorsSideFiles();
     void scratchImageComesFromABoardSizedTemplate();
     void badTemplateIsLeftAlone();
+    void missingTemplateIsMade();
     void checkFindsPicturesTheBoardCannotShow();
     void launcherTakesTheFirstInstalledProgram();
     void previewStretchesBoardPixels();
@@ -99,13 +100,14 @@ void TstContentLibrary::deleteTakesTheEditorsSideFiles_data()
 {
     QTest::addColumn<QString>("deleted");
     QTest::addColumn<QStringList>("left");
-    QTest::newRow("editor picture") << "hello.rtf.bmp" << QStringList{"photo.bmp", "photo.ini"};
-    QTest::newRow("plain image") << "photo.bmp"
-                                 << QStringList{"hello.rtf", "hello.rtf.bmp", "hello.rtf.ini",
-                                                "photo.ini"};
-    QTest::newRow("not a bare name")
-        << "../Data/photo.bmp"
-        << QStringList{"hello.rtf", "hello.rtf.bmp", "hello.rtf.ini", "photo.bmp", "photo.ini"};
+    // Side files match in any letter case, as the list matches pictures.
+    const QStringList hello{"hello.rtf", "hello.rtf.bmp", "hello.rtf.ini"};
+    const QStringList shout{"SHOUT.RTF.BMP", "Shout.Rtf.Ini", "shout.rtf"};
+    const QStringList photo{"photo.bmp", "photo.ini"};
+    QTest::newRow("editor picture") << "hello.rtf.bmp" << shout + photo;
+    QTest::newRow("editor picture in capitals") << "SHOUT.RTF.BMP" << hello + photo;
+    QTest::newRow("plain image") << "photo.bmp" << hello + shout + QStringList{"photo.ini"};
+    QTest::newRow("not a bare name") << "../Data/photo.bmp" << hello + shout + photo;
 }
 
 void TstContentLibrary::deleteTakesTheEditorsSideFiles()
@@ -113,11 +115,14 @@ void TstContentLibrary::deleteTakesTheEditorsSideFiles()
     QFETCH(QString, deleted);
     QFETCH(QStringList, left);
     Workspace w;
-    for (const char* name :
-         {"hello.rtf.bmp", "hello.rtf", "hello.rtf.ini", "photo.bmp", "photo.ini"})
+    for (const char* name : {"hello.rtf.bmp", "hello.rtf", "hello.rtf.ini", "photo.bmp",
+                             "photo.ini", "SHOUT.RTF.BMP", "shout.rtf", "Shout.Rtf.Ini"})
         w.touch(QStringLiteral("Data/") + QLatin1String(name));
     ContentLibrary::deleteImage(w.path("Data"), deleted);
-    QCOMPARE(names(w.path("Data")), left);
+    QStringList kept = names(w.path("Data"));
+    kept.sort();
+    left.sort();
+    QCOMPARE(kept, left);
 }
 
 void TstContentLibrary::scratchImageComesFromABoardSizedTemplate()
@@ -155,13 +160,21 @@ void TstContentLibrary::badTemplateIsLeftAlone()
     QFile copied(w.path("Data/제목없음.bmp"));
     QVERIFY(copied.open(QIODevice::ReadOnly));
     QCOMPARE(copied.readAll(), QByteArray("not a bitmap"));
+}
 
-    Workspace none;
-    none.touch("Data/제목없음.bmp", "left from before");
-    ContentLibrary::prepareScratchImage(none.path("Info"), none.path("Data"));
-    QFile scratch(none.path("Data/제목없음.bmp"));
-    QVERIFY(scratch.open(QIODevice::ReadOnly));
-    QCOMPARE(scratch.readAll(), QByteArray("left from before"));
+void TstContentLibrary::missingTemplateIsMade()
+{
+    // A fresh workspace: "이미지 편집" must open a blank board picture, not a missing file.
+    Workspace w;
+    w.touch("Data/제목없음.bmp", "left from before");
+    ContentLibrary::prepareScratchImage(w.path("Info"), w.path("Data"));
+    QImage black(256, 48, QImage::Format_RGB32);
+    black.fill(Qt::black);
+    for (const char* file : {"Info/imgBackup.bmp", "Data/제목없음.bmp"}) {
+        const PictureFile::Loaded loaded = PictureFile::load(w.path(QString::fromUtf8(file)));
+        QVERIFY2(loaded.ok(), file);
+        QCOMPARE(loaded.image, black);
+    }
 }
 
 void TstContentLibrary::checkFindsPicturesTheBoardCannotShow()
@@ -176,9 +189,14 @@ void TstContentLibrary::checkFindsPicturesTheBoardCannotShow()
     w.picture("Item/데이타_1.bmp", Workspace::pattern(256, 48));
 
     Schedule schedule;
+    // Names that would reach tx.sch changed, or split their entry, are named too; the
+    // pictures of the last two exist, so only their names are wrong.
+    w.picture("Data/a,b.bmp", Workspace::pattern(256, 48));
+    w.picture("Data/ sp.bmp", Workspace::pattern(256, 48));
     const QStringList files{"ok.bmp",   "missing.bmp",  "wide.bmp",
                             "text.bmp", "dir.bmp",      "fifo.bmp",
-                            "edge.bmp", "데이타_1.bmp", "../Item/데이타_1.bmp"};
+                            "edge.bmp", "데이타_1.bmp", "../Item/데이타_1.bmp",
+                            "a,b.bmp",  " sp.bmp"};
     for (int i = 0; i < files.size(); ++i)
         schedule.at(i + 2) = {i == 7 ? 2 : 1, i == 7 ? 1 : 0, files[i], 0, 5, 30};
     schedule.at(20).File = QStringLiteral("missing.bmp"); // an empty line is not checked
@@ -187,10 +205,12 @@ void TstContentLibrary::checkFindsPicturesTheBoardCannotShow()
     for (const ScheduleCheck::Problem& p :
          ScheduleCheck::problems(schedule, w.path("Data"), w.path("Item")))
         found << QStringLiteral("%1 %2 %3").arg(QString::number(p.position), p.file, p.reason);
-    QCOMPARE(found,
-             (QStringList{"3 missing.bmp 파일 없음", "4 wide.bmp 너무 큼 640x64",
-                          "5 text.bmp BMP 파일이 아님", "6 dir.bmp 파일이 아님",
-                          "7 fifo.bmp 파일이 아님", "10 ../Item/데이타_1.bmp 파일 이름이 잘못됨"}));
+    QCOMPARE(found, (QStringList{"3 missing.bmp 파일 없음", "4 wide.bmp 너무 큼 640x64",
+                                 "5 text.bmp BMP 파일이 아님", "6 dir.bmp 파일이 아님",
+                                 "7 fifo.bmp 파일이 아님",
+                                 "10 ../Item/데이타_1.bmp 파일 이름이 잘못됨: 폴더가 붙은 이름",
+                                 "11 a,b.bmp 파일 이름이 잘못됨: 쉼표가 든 이름",
+                                 "12  sp.bmp 파일 이름이 잘못됨: 앞뒤에 공백이 있는 이름"}));
     const QString question =
         ScheduleCheck::question(ScheduleCheck::problems(schedule, w.path("Data"), w.path("Item")));
     QVERIFY(question.contains(QStringLiteral("3: missing.bmp (파일 없음)\n")));
@@ -249,7 +269,8 @@ void TstContentLibrary::previewStretchesBoardPixels()
     for (int y = 0; y < 96; ++y)
         for (int x = 0; x < 512; ++x)
             if (shown.pixel(x, y) != board.pixel(x / 2, y / 2))
-                QFAIL(qPrintable(QStringLiteral("pixel %1,%2").arg(QString::number(x), QString::number(y))));
+                QFAIL(qPrintable(
+                    QStringLiteral("pixel %1,%2").arg(QString::number(x), QString::number(y))));
     // A smaller picture fills the preview all the same.
     w.picture("Data/small.bmp", Workspace::pattern(128, 24));
     QCOMPARE(preview.image(QStringLiteral("small.bmp")).pixel(511, 95),

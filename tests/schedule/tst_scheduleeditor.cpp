@@ -1,8 +1,10 @@
 // The schedule tab's editing rules on WorkingSchedule, its grid model and the entries of a
 // schedule transmission, each against a small workspace.
 #include "core/boardconfig.h"
+#include "protocol/queueentry.h"
 #include "schedule/scheduleeditor.h"
 #include "schedule/schedulefile.h"
+#include "schedule/schedulenames.h"
 #include "schedule/schedulestore.h"
 #include "schedule/scheduletablemodel.h"
 
@@ -72,6 +74,9 @@ private slots:
     void gridShowsLinesAsTheyAre();
     void transmissionSkipsGapsButKeepsPositions();
     void newScheduleClearsInMemoryOnly();
+    void namesThatWouldNotSurviveAreRefused_data();
+    void namesThatWouldNotSurviveAreRefused();
+    void entryLabelsOfFileNamesAlwaysSplitInThree();
 };
 
 void TstScheduleEditor::insertAddsInClickOrderAndSaves()
@@ -281,6 +286,62 @@ void TstScheduleEditor::newScheduleClearsInMemoryOnly()
     QCOMPARE(w.store.WorkingSchedule().usedCount(), 0);
     QVERIFY(!QFileInfo::exists(w.store.workingPath()));
     QCOMPARE(ScheduleFile::read(w.dir.filePath("Sch/site.sch")).usedCount(), 2);
+}
+
+void TstScheduleEditor::namesThatWouldNotSurviveAreRefused_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("accepted");
+    const QString hangul100 = QString(48, QChar(0xAC00)) + QStringLiteral(".b"); // 96 + 2 + 2
+    QTest::newRow("plain") << "사진 1.bmp" << true;
+    QTest::newRow("100 CP949 bytes") << QString(hangul100 + "mp") << true;
+    QTest::newRow("101 CP949 bytes") << QString(hangul100 + "mpx") << false;
+    QTest::newRow("comma") << "a,b.bmp" << false;
+    QTest::newRow("line break") << "a\nb.bmp" << false;
+    QTest::newRow("tab") << "a\tb.bmp" << false;
+    QTest::newRow("blank at the end") << "a.bmp " << false;
+    QTest::newRow("blank at the start") << " a.bmp" << false;
+    QTest::newRow("surrounding quotes") << "\"a.bmp\"" << false;
+    QTest::newRow("single quotes") << "'a.bmp'" << false;
+    QTest::newRow("quote inside") << "it's.bmp" << true;
+    QTest::newRow("not in CP949") << QString::fromUtf8("caf\u00e9\U0001F600.bmp") << false;
+    QTest::newRow("empty") << "" << false;
+}
+
+void TstScheduleEditor::namesThatWouldNotSurviveAreRefused()
+{
+    // What enters the schedule is what the file gives back and what the entry can name.
+    QFETCH(QString, name);
+    QFETCH(bool, accepted);
+    Workspace w;
+    w.store.setCurrentSchFile(QStringLiteral("n.sch"));
+    QCOMPARE(ScheduleNames::problem(name).isEmpty(), accepted);
+    QCOMPARE(w.editor.InsertLineFromList(1, Kind::Images, name), accepted ? 2 : 1);
+    QCOMPARE(w.store.WorkingSchedule().usedCount(), accepted ? 1 : 0);
+    if (!accepted)
+        return;
+    QCOMPARE(w.saved().at(1).File, name);
+    // The entry carries the line however long its name: the label is cut, the line kept.
+    const std::optional<QueueEntry> entry = QueueEntry::parse(w.editor.transmissionEntries()[1]);
+    QVERIFY(entry);
+    QCOMPARE(entry->number, 1);
+    QVERIFY(name.startsWith(entry->label));
+}
+
+void TstScheduleEditor::entryLabelsOfFileNamesAlwaysSplitInThree()
+{
+    // Names read from a file are kept as they are; their entries must still go out.
+    Workspace w;
+    const QStringList names{"a,b.bmp", QString(60, QChar(0xAC00)) + ".bmp", "x\ny.bmp", ",", " "};
+    for (int p = 1; p <= names.size(); ++p)
+        w.store.WorkingSchedule().at(p) = ScheduleLine{1, 0, names[p - 1], 0, 5, 30};
+    const QStringList entries = w.editor.transmissionEntries();
+    QCOMPARE(entries.size(), names.size() + 2);
+    for (int p = 1; p <= names.size(); ++p) {
+        const std::optional<QueueEntry> entry = QueueEntry::parse(entries[p]);
+        QVERIFY2(entry, qPrintable(entries[p]));
+        QCOMPARE(entry->number, p);
+    }
 }
 
 QTEST_GUILESS_MAIN(TstScheduleEditor)

@@ -23,10 +23,16 @@ public:
     QString openAnswer;
     QString saveAnswer;
     QStringList messages;
-    QStringList asked; // "open|<folder>|<filter>" and "save|<folder>|<filter>|<name>"
+    QStringList questions;
+    QList<Answer> answers; // for the questions, in order; No when none is left
+    QStringList asked;     // "open|<folder>|<filter>" and "save|<folder>|<filter>|<name>"
 
     void message(const QString& text, Icon, const QString&) override { messages << text; }
-    Answer question(const QString&, const QString&, Icon) override { return Answer::No; }
+    Answer question(const QString& text, const QString&, Icon) override
+    {
+        questions << text;
+        return answers.isEmpty() ? Answer::No : answers.takeFirst();
+    }
     QString openFileName(const QString&, const QString& folder, const QString& filter) override
     {
         asked << QStringList{"open", folder, filter}.join('|');
@@ -275,17 +281,18 @@ private slots:
 
     void commitDoesNotFollowAFifo()
     {
-        // The schedule being edited is a FIFO: the copy to tx.sch is refused at once and tx.sch
-        // keeps what the board confirmed before.
+        // The schedule being edited is a FIFO: it is not read (its other keys are lost to
+        // tx.sch), tx.sch records what was sent all the same, and the FIFO stays.
         Workspace w;
         w.write("Info/tx.sch", "[Sch_1]\r\nGubun=1\r\nFile=old.bmp\r\n");
         const QString fifo = w.path("Sch/pipe.sch");
         QVERIFY(makeFifo(fifo));
         w.store.setCurrentSchFile("pipe.sch");
+        w.store.WorkingSchedule().at(1) = line(1, "sent.bmp");
         QString error;
         QVERIFY(returnsWithoutBlocking(fifo, [&] { w.store.CommitSentSchedule(&error); }));
-        QCOMPARE(w.read("Info/tx.sch"), QByteArray("[Sch_1]\r\nGubun=1\r\nFile=old.bmp\r\n"));
-        QCOMPARE(w.store.SentSchedule().at(1).File, QStringLiteral("old.bmp"));
+        QCOMPARE(w.store.SentSchedule(), w.store.WorkingSchedule());
+        QVERIFY(!QFileInfo(fifo).isFile() && QFileInfo::exists(fifo));
     }
 
     void commitReplacesSentSchedule()
@@ -311,21 +318,161 @@ private slots:
                  QStringLiteral("new.sch"));
     }
 
-    void failedCopyKeepsOldSentSchedule()
+    void commitRecordsWhatWasSent_data()
     {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("new schedule never edited") << "new";
+        QTest::newRow("opened from another folder") << "opened";
+        QTest::newRow("opened over another schedule in Sch") << "opened over";
+        QTest::newRow("silent save failed") << "failed save";
+    }
+
+    void commitRecordsWhatWasSent()
+    {
+        // tx.sch and the configured name follow the schedule sent, never whatever Sch holds
+        // under its name.
+        QFETCH(QString, how);
         Workspace w;
-        const QString old = "[Sch_1]\r\nGubun=1\r\nFile=old.bmp\r\n";
-        w.write("Info/tx.sch", old);
+        w.write("Info/tx.sch", "[Sch_1]\r\nGubun=1\r\nFile=old.bmp\r\n");
         w.store.startUp();
-        // A new schedule never edited has no file in the Sch folder.
-        w.store.setCurrentSchFile("noname.sch");
-        w.store.ClearSchedule();
-        w.store.WorkingSchedule().at(5) = line(1, "unsaved.bmp");
-        QVERIFY(w.store.CommitSentSchedule());
-        QCOMPARE(w.read("Info/tx.sch"), Cp949::encode(old));
-        QCOMPARE(w.store.SentSchedule().at(1).File, QStringLiteral("old.bmp"));
-        QVERIFY(w.store.SentSchedule().at(5).isEmpty());
+        QString name = "noname.sch";
+        if (how == "new") {
+            w.store.NewSchedule();
+        } else if (how.startsWith("opened")) {
+            if (how == "opened over")
+                w.write("Sch/site.sch", "[Sch_1]\r\nGubun=1\r\nFile=another.bmp\r\n");
+            QDir(w.dir.path()).mkpath("usb");
+            w.write("usb/site.sch", "[Sch_1]\r\nGubun=1\r\nFile=usb.bmp\r\nKeep=1\r\n");
+            w.dialogs.openAnswer = w.path("usb/site.sch");
+            QVERIFY(w.store.LoadSchedule(true));
+            // Over another schedule of its name the configuration keeps the one it named.
+            name = how == "opened" ? "site.sch" : "noname.sch";
+        } else {
+            w.write("Sch/noname.sch", "[Sch_1]\r\nGubun=1\r\nFile=on-disk.bmp\r\n");
+            w.store.WorkingSchedule().at(2) = line(1, "edited.bmp"); // never reached the disk
+        }
+        const Schedule sent = w.store.WorkingSchedule();
+        QString error;
+        QVERIFY2(w.store.CommitSentSchedule(sent, w.store.CurrentSchFile(), &error),
+                 qPrintable(error));
+        QCOMPARE(ScheduleFile::read(w.path("Info/tx.sch")), sent);
+        QCOMPARE(w.store.SentSchedule(), sent);
+        QCOMPARE(w.config.SchFile, name);
+        // The configured schedule exists (it never did before that open).
+        QCOMPARE(QFileInfo(w.path("Sch/" + name)).isFile(), how != "opened over");
+        if (how == "opened over")
+            QCOMPARE(ScheduleFile::read(w.path("Sch/site.sch")).at(1).File, "another.bmp");
+        else if (how != "failed save")
+            QCOMPARE(ScheduleFile::read(w.path("Sch/" + name)), sent);
         QVERIFY(w.dialogs.messages.isEmpty());
+    }
+
+    void commitTakesTheSnapshotNotTheEditedSchedule()
+    {
+        // Edited (and saved) while its entries were on their way: the board has the schedule as
+        // queued, and so does tx.sch; the other keys of its file come along.
+        Workspace w;
+        w.store.setCurrentSchFile("a.sch");
+        w.store.WorkingSchedule().at(1) = line(1, "one.bmp");
+        w.store.WorkingSchedule().at(2) = line(1, "two.bmp");
+        QVERIFY(w.store.SaveSchedule(false));
+        const Schedule queued = w.store.WorkingSchedule();
+        w.store.WorkingSchedule().at(1) = w.store.WorkingSchedule().at(2);
+        w.store.ClearLine(2);
+        QVERIFY(w.store.SaveSchedule(false));
+        w.write("Sch/a.sch", QString::fromLatin1(w.read("Sch/a.sch")) + "[Extra]\r\nKey=1\r\n");
+        QVERIFY(w.store.CommitSentSchedule(queued, "a.sch", nullptr));
+        QCOMPARE(ScheduleFile::read(w.path("Info/tx.sch")), queued);
+        QCOMPARE(IniFile::fromFile(w.path("Info/tx.sch")).readString(u"Extra", u"Key"), "1");
+        QCOMPARE(ScheduleFile::read(w.path("Sch/a.sch")), w.store.WorkingSchedule());
+    }
+
+    void degenerateConfiguredNameFallsBackToNoname_data()
+    {
+        QTest::addColumn<QString>("configured");
+        QTest::newRow("empty") << "";
+        QTest::newRow("dot dot") << "..";
+        QTest::newRow("dot dot slash") << "../";
+        QTest::newRow("backslash") << "..\\";
+        QTest::newRow("dot") << ".";
+    }
+
+    void degenerateConfiguredNameFallsBackToNoname()
+    {
+        QFETCH(QString, configured);
+        Workspace w;
+        w.config.SchFile = configured;
+        w.store.startUp();
+        QCOMPARE(w.store.CurrentSchFile(), QStringLiteral("noname.sch"));
+        w.store.WorkingSchedule().at(1) = line(1, "a.bmp");
+        QVERIFY(w.store.SaveSchedule(false));
+        QVERIFY(w.dialogs.messages.isEmpty());
+        QCOMPARE(ScheduleFile::read(w.path("Sch/noname.sch")), w.store.WorkingSchedule());
+    }
+
+    void firstSilentSaveAsksBeforeReplacingAnotherSchedule_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("asks");
+        QTest::newRow("new over another noname.sch") << "new" << true;
+        QTest::newRow("new over an empty noname.sch") << "new empty" << false;
+        QTest::newRow("new without noname.sch") << "new none" << false;
+        QTest::newRow("opened from usb over another x.sch") << "usb" << true;
+        QTest::newRow("opened from usb, same x.sch") << "usb same" << false;
+        QTest::newRow("opened from Sch") << "sch" << false;
+        QTest::newRow("saved as on usb over another x.sch") << "save as" << true;
+    }
+
+    void firstSilentSaveAsksBeforeReplacingAnotherSchedule()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, asks);
+        Workspace w;
+        QDir(w.dir.path()).mkpath("usb");
+        const QString other = "[Sch_1]\r\nGubun=1\r\nFile=other.bmp\r\n";
+        const QString usb = "[Sch_1]\r\nGubun=1\r\nFile=usb.bmp\r\n";
+        QString name = "x.sch";
+        if (how.startsWith("new")) {
+            name = "noname.sch";
+            if (how == "new")
+                w.write("Sch/noname.sch", other);
+            else if (how == "new empty")
+                w.write("Sch/noname.sch", "[Sch_1]\r\nGubun=0\r\n");
+            w.store.NewSchedule();
+        } else if (how.startsWith("usb")) {
+            w.write("Sch/x.sch", how == "usb" ? other : usb);
+            w.write("usb/x.sch", usb);
+            w.dialogs.openAnswer = w.path("usb/x.sch");
+            QVERIFY(w.store.LoadSchedule(true));
+        } else if (how == "sch") {
+            w.write("Sch/x.sch", other);
+            w.dialogs.openAnswer = w.path("Sch/x.sch");
+            QVERIFY(w.store.LoadSchedule(true));
+        } else {
+            w.write("Sch/x.sch", other);
+            w.store.WorkingSchedule().at(1) = line(1, "mine.bmp");
+            w.dialogs.saveAnswer = w.path("usb/x.sch");
+            QVERIFY(w.store.SaveSchedule(true));
+        }
+        const QByteArray before = w.read("Sch/" + name);
+        w.store.WorkingSchedule().at(3) = line(1, "edit.bmp");
+
+        // No, and the save dialog cancelled: nothing is written; the next edit asks again.
+        QCOMPARE(w.store.SaveSchedule(false), !asks);
+        QCOMPARE(w.dialogs.questions.size(), asks ? 1 : 0);
+        if (!asks) {
+            QCOMPARE(ScheduleFile::read(w.path("Sch/" + name)), w.store.WorkingSchedule());
+            return;
+        }
+        QVERIFY(w.dialogs.questions.first().contains(name));
+        QCOMPARE(w.read("Sch/" + name), before);
+        QVERIFY(w.dialogs.asked.last().startsWith("save|"));
+        w.dialogs.answers = {Dialogs::Answer::Yes};
+        QVERIFY(w.store.SaveSchedule(false));
+        QCOMPARE(w.dialogs.questions.size(), 2);
+        QCOMPARE(ScheduleFile::read(w.path("Sch/" + name)), w.store.WorkingSchedule());
+        QVERIFY(w.store.SaveSchedule(false));
+        QCOMPARE(w.dialogs.questions.size(), 2);
     }
 
     void startUpReadsConfiguredSchedule()

@@ -7,6 +7,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
 #include <memory>
 
 // Starts the real program. The dialogs answer themselves (SORVAK_AUTO_ANSWER) and report on
@@ -19,7 +20,8 @@ private slots:
     void initTestCase();
     void secondCopyIsRefusedUntilTheFirstEnds();
     void screenshotQuitsWithoutTheCloseQuestion();
-    void normalCloseAsksOnceAndReleasesEverything();
+    void signalsEndInOrderWithoutAsking_data();
+    void signalsEndInOrderWithoutAsking();
 
 private:
     QProcessEnvironment environment(const QString& home) const;
@@ -115,42 +117,66 @@ void TestProgram::screenshotQuitsWithoutTheCloseQuestion()
     QVERIFY(!program.readAllStandardError().contains("SORVAK_DIALOG"));
 }
 
-void TestProgram::normalCloseAsksOnceAndReleasesEverything()
+void TestProgram::signalsEndInOrderWithoutAsking_data()
 {
-    // Linked to a board over TCP; SIGTERM closes the window as its close button would.
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<bool>("dialogOpen");
+    QTest::newRow("SIGTERM") << SIGTERM << false;
+    QTest::newRow("SIGINT") << SIGINT << false;
+    QTest::newRow("SIGHUP") << SIGHUP << false;
+    QTest::newRow("SIGTERM while a message box waits") << SIGTERM << true;
+}
+
+void TestProgram::signalsEndInOrderWithoutAsking()
+{
+    // A shutdown or a script ends the program: nobody answers a question then. Questions are
+    // answered No here, which would keep the program running.
+    QFETCH(int, signal);
+    QFETCH(bool, dialogOpen);
     QTcpServer board;
     QVERIFY(board.listen(QHostAddress::LocalHost));
-    const QString home = m_dir.filePath(QStringLiteral("close"));
+    const QString home = m_dir.filePath(QStringLiteral("close-%1-%2").arg(signal).arg(dialogOpen));
     QDir().mkpath(home + QStringLiteral("/Info"));
-    QFile config(home + QStringLiteral("/Info/config.ini"));
-    QVERIFY(config.open(QIODevice::WriteOnly));
-    config.write("[SYSTEM]\r\nTxMode=1\r\nIP=127.0.0.1\r\nPort=" +
-                 QByteArray::number(board.serverPort()) + "\r\n");
-    config.close();
-
     QProcessEnvironment env = environment(home);
-    env.insert(QStringLiteral("SORVAK_AUTO_ANSWER"), QStringLiteral("yes"));
+    if (dialogOpen) {
+        // A config.ini that cannot be read is said in a real message box at start.
+        QDir().mkpath(home + QStringLiteral("/Info/config.ini"));
+        env.remove(QStringLiteral("SORVAK_AUTO_ANSWER"));
+    } else {
+        QFile config(home + QStringLiteral("/Info/config.ini"));
+        QVERIFY(config.open(QIODevice::WriteOnly));
+        config.write("[SYSTEM]\r\nTxMode=1\r\nIP=127.0.0.1\r\nPort=" +
+                     QByteArray::number(board.serverPort()) + "\r\n");
+        config.close();
+    }
     QProcess program;
     program.setProcessEnvironment(env);
     program.start(m_program, {});
     QVERIFY(program.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(board.hasPendingConnections(), 20000);
-    std::unique_ptr<QTcpSocket> link(board.nextPendingConnection());
-    link->setParent(nullptr);
+    std::unique_ptr<QTcpSocket> link;
+    if (dialogOpen) {
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(home + QStringLiteral("/Font")).isDir(), 20000);
+        QTest::qWait(1500); // the message box is up
+        QCOMPARE(program.state(), QProcess::Running);
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(board.hasPendingConnections(), 20000);
+        link.reset(board.nextPendingConnection());
+        link->setParent(nullptr);
+    }
 
-    program.terminate();
+    QVERIFY(::kill(pid_t(program.processId()), signal) == 0);
     QVERIFY(program.waitForFinished(20000));
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 0);
     const QString err = QString::fromUtf8(program.readAllStandardError());
-    QCOMPARE(err.count(QStringLiteral("SORVAK_DIALOG")), 1);
-    // The plain question, or the one for a command queue still sending.
-    QCOMPARE(err.count(QStringLiteral("SORVAK_DIALOG question question: ")), 1);
-    QVERIFY2(err.contains(QStringLiteral("종료하시겠습니까?\n")), qPrintable(err));
-    QTRY_COMPARE_WITH_TIMEOUT(link->state(), QAbstractSocket::UnconnectedState, 5000);
+    QVERIFY2(!err.contains(QStringLiteral("SORVAK_DIALOG question")), qPrintable(err));
+    QVERIFY2(err.contains(QStringLiteral("sorvak: signal %1, closing").arg(signal)),
+             qPrintable(err));
+    if (link)
+        QTRY_COMPARE_WITH_TIMEOUT(link->state(), QAbstractSocket::UnconnectedState, 5000);
 
     // The lock went with it: the next copy starts.
-    const QString nextHome = workspace(QStringLiteral("after-close"));
+    const QString nextHome = workspace(QStringLiteral("after-%1-%2").arg(signal).arg(dialogOpen));
     QProcess next;
     next.setProcessEnvironment(environment(nextHome));
     next.start(m_program, {});

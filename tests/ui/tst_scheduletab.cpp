@@ -11,6 +11,7 @@
 #include "ui/scheduletab.h"
 #include "ui/tfrmmain.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -56,6 +57,9 @@ private slots:
     void deleteAsksAndTakesSideFiles();
     void newScheduleAsksFirst();
     void imageEditorFailureIsSaid();
+    void listFollowsTheCheckedRadioButton_data();
+    void listFollowsTheCheckedRadioButton();
+    void namesTheFileWouldChangeAreRefusedWithAMessage();
 
 private:
     void writeImage(const QString& relative, const QImage& image = stripes(256, 48));
@@ -309,7 +313,7 @@ void TstScheduleTab::rowsAndStatusBarShowTheTransmission()
     QVERIFY(progress && !progress->isVisibleTo(m_window.get()));
     button("btnTxSch")->click();
     QVERIFY(progress->isVisibleTo(m_window.get()));
-    QCOMPARE(progress->text(), QStringLiteral("0 / 3"));
+    QCOMPARE(progress->text(), QStringLiteral("0 / 1")); // the items, not the clear and store
     const QModelIndex row1 = m_tab->grdSch()->model()->index(0, 2);
     QCOMPARE(row1.data(Qt::ToolTipRole).toString(), QStringLiteral("대기"));
     QVERIFY(row1.data(Qt::BackgroundRole).isValid());
@@ -320,7 +324,68 @@ void TstScheduleTab::rowsAndStatusBarShowTheTransmission()
     for (int tick = 0; tick < 200 && !comm.txEntries().isEmpty(); ++tick)
         comm.RunTick();
     QCOMPARE(row1.data(Qt::ToolTipRole).toString(), QStringLiteral("취소"));
-    QCOMPARE(progress->text(), QStringLiteral("0 / 3"));
+    QCOMPARE(progress->text(), QStringLiteral("0 / 1"));
+    // The send has ended: the bar goes after a moment.
+    QTRY_VERIFY(!progress->isVisibleTo(m_window.get()));
+
+    // A line inserted at row 1 afterwards, or a new schedule, shows nothing of that send.
+    m_tab->setCurrentRow(1);
+    clickFile(QStringLiteral("b.BMP"), true);
+    QVERIFY(!row1.data(Qt::ToolTipRole).isValid());
+    QVERIFY(!m_tab->grdSch()->model()->index(1, 2).data(Qt::ToolTipRole).isValid());
+}
+
+void TstScheduleTab::listFollowsTheCheckedRadioButton_data()
+{
+    QTest::addColumn<bool>("accessible");
+    QTest::newRow("assistive technology's toggle") << true;
+    QTest::newRow("arrow key") << false;
+}
+
+void TstScheduleTab::listFollowsTheCheckedRadioButton()
+{
+    // Not only a mouse click switches the list between images and data screens.
+    QFETCH(bool, accessible);
+    auto* rbtBmp = m_tab->findChild<QRadioButton*>(QStringLiteral("rbtBmp"));
+    auto* rbtData = m_tab->findChild<QRadioButton*>(QStringLiteral("rbtData"));
+    const auto listed = [this] {
+        QStringList names;
+        for (int row = 0; row < m_tab->flbList()->model()->rowCount(); ++row)
+            names << m_tab->flbList()->model()->index(row, 0).data().toString();
+        return names;
+    };
+    QCOMPARE(listed(), (QStringList{"a.bmp", "b.BMP", "c.bmp"}));
+    if (accessible) {
+        QAccessibleInterface* button = QAccessible::queryAccessibleInterface(rbtData);
+        QVERIFY(button && button->actionInterface());
+        button->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    } else {
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        m_window->pgMain()->setCurrentWidget(m_tab);
+        rbtBmp->setFocus();
+        QTest::keyClick(rbtBmp, Qt::Key_Right);
+    }
+    QVERIFY(rbtData->isChecked());
+    QCOMPARE(listed(), QStringList{"데이타_2.bmp"});
+    rbtBmp->setChecked(true);
+    QCOMPARE(listed(), (QStringList{"a.bmp", "b.BMP", "c.bmp"}));
+}
+
+void TstScheduleTab::namesTheFileWouldChangeAreRefusedWithAMessage()
+{
+    for (const char* name : {"a,b.bmp", " lead.bmp"})
+        writeImage(QStringLiteral("Data/") + QString::fromUtf8(name));
+    button("btnListUpdate")->click();
+    m_tab->setCurrentRow(1);
+    for (const char* name : {"a,b.bmp", " lead.bmp"}) {
+        m_dialogs.calls.clear();
+        clickFile(QString::fromUtf8(name), true);
+        QCOMPARE(m_dialogs.calls.size(), 1);
+        QVERIFY(m_dialogs.calls[0].text.startsWith(QString::fromUtf8(name) + QLatin1Char('\n')));
+        QCOMPARE(m_core->schedules().WorkingSchedule().usedCount(), 0);
+        QCOMPARE(m_tab->currentRow(), 1);
+    }
 }
 
 void TstScheduleTab::deleteAsksAndTakesSideFiles()
