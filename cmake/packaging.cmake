@@ -79,8 +79,9 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Loaded at run time, so the library scan cannot see them: the Nanum fonts standing in for the
 # Windows Korean fonts and the Korean texts of Qt's own dialog buttons. The platform plugins
 # (xcb, offscreen) ship in libqt6gui6, which the scan finds. Wayland sessions run the program
-# natively with qt6-wayland, or through XWayland without it.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-nanum, qt6-translations-l10n")
+# natively with qt6-wayland, or through XWayland without it. The SQLite driver of the play log
+# is a Qt plugin, loaded at run time as well.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-nanum, qt6-translations-l10n, libqt6sql6-sqlite")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS

@@ -1,6 +1,7 @@
 #include "app/appcore.h"
 
 #include "app/boardmonitor.h"
+#include "app/boardrecords.h"
 #include "core/atomicwrite.h"
 #include "datascreens/datascreenfiles.h"
 #include "datascreens/datascreenrenderer.h"
@@ -65,12 +66,15 @@ AppCore::AppCore(const QString& home, QObject* parent)
         m_comm, m_schedules, m_dataScreens, [this]() -> const DigitFonts& { return digitFonts(); },
         m_paths);
     m_memoryViewer = std::make_unique<MemoryViewer>(m_comm);
+    m_records = std::make_unique<BoardRecords>(m_comm, m_schedules);
+    m_records->clockCheck().setHold([this] { return m_memoryViewer->readPending(); });
 }
 
 AppCore::~AppCore()
 {
     // The tick must not run against links that are going away.
     m_tick.reset();
+    m_records.reset();
     m_comm.setLink(nullptr);
 }
 
@@ -111,6 +115,7 @@ void AppCore::FormCreate()
     // CurrentSchFile from the configuration, then the two schedules.
     runStep(QStringLiteral("loadSchedules"), [this] { loadSchedules(); });
     runStep(QStringLiteral("loadDataScreens"), [this] { loadDataScreens(); });
+    runStep(QStringLiteral("openPlayLog"), [this] { m_records->open(m_paths); });
     // Last and outside any step that could stop it: later parts draw into these bitmaps.
     createWorkBitmaps();
 }
@@ -219,6 +224,7 @@ void AppCore::StartTick()
 void AppCore::FormDestroy()
 {
     m_tick.reset();
+    m_records->close();
     if (m_linkOpened) {
         if (m_config.TxMode == 1)
             m_socket->Drop();

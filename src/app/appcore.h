@@ -18,6 +18,7 @@
 #include <memory>
 
 class BoardLink;
+class BoardRecords;
 class BoardMonitor;
 class MemoryViewer;
 class SerialDeviceWatcher;
@@ -126,6 +127,8 @@ public:
     // The board monitor and the memory viewer's state, for the window to show.
     BoardMonitor& monitor() { return *m_monitor; }
     MemoryViewer& memoryViewer() { return *m_memoryViewer; }
+    // The play log and the board clock check.
+    BoardRecords& records() { return *m_records; }
 
     // Work bitmaps of the digit-font rendering; null images before FormCreate and after
     // FormDestroy. Drawing itself needs neither (see digitFonts()).
@@ -164,4 +167,5 @@ private:
     mutable DigitFontSet m_digitFonts; // brought up to date whenever the fonts are drawn with
     std::unique_ptr<BoardMonitor> m_monitor;
     std::unique_ptr<MemoryViewer> m_memoryViewer;
+    std::unique_ptr<BoardRecords> m_records;
 };

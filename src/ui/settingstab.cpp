@@ -6,6 +6,7 @@
 #include "protocol/bulkcommands.h"
 #include "settings/boardsettings.h"
 #include "settings/settingstext.h"
+#include "ui/boardclockbox.h"
 #include "ui/imageview.h"
 
 #include <QCheckBox>
@@ -64,6 +65,7 @@ SettingsTab::SettingsTab(AppCore& core, QWidget* parent)
     setupSave->setObjectName(QStringLiteral("btnSetupSave"));
     connect(setupSave, &QPushButton::clicked, this, &SettingsTab::btnSetupSaveClick);
     first->addWidget(setupSave);
+    first->addWidget(new BoardClockBox(m_core, this));
     first->addStretch(1);
     columns->addLayout(first, 3);
 

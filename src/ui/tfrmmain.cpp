@@ -7,6 +7,7 @@
 #include "ui/backgroundtab.h"
 #include "ui/displaytab.h"
 #include "ui/imageview.h"
+#include "ui/playlogtab.h"
 #include "ui/scheduletab.h"
 #include "ui/settingstab.h"
 #include "ui/statusarea.h"
@@ -60,6 +61,10 @@ TfrmMain::TfrmMain(AppCore& core, Dialogs& dialogs, QWidget* parent)
     m_pgMain->addTab(m_backgroundTab, QStringLiteral("데이타 배경 편집"));
     m_pgMain->addTab(m_displayTab, QStringLiteral("데이터 표출 편집"));
     m_pgMain->addTab(m_settingsTab, QStringLiteral("환경설정"));
+    // The play log, built when first shown.
+    m_pgMain->addTab(
+        new LazyTabPage([this](QWidget* page) { return new PlayLogTab(m_core, m_dialogs, page); }),
+        QStringLiteral("표출 기록"));
     layout->addWidget(m_pgMain, 1);
     setCentralWidget(central);
     buildStatusBar();

@@ -129,7 +129,8 @@ void TestTfrmMain::frameCaptionAndTabs()
         captions << pages->tabText(i);
     QCOMPARE(captions,
              QStringList({QStringLiteral("스케줄 편집"), QStringLiteral("데이타 배경 편집"),
-                          QStringLiteral("데이터 표출 편집"), QStringLiteral("환경설정")}));
+                          QStringLiteral("데이터 표출 편집"), QStringLiteral("환경설정"),
+                          QStringLiteral("표출 기록")}));
 
     // The status area's two halves and the image group, by their captions.
     QStringList groups;

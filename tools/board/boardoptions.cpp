@@ -24,7 +24,7 @@ QString BoardOptions::usage()
         "                    [--version MAJ.MIN] [--no-answer] [--bad-bcc] [--refuse]\n"
         "                    [--late MS] [--drop-after N] [--wrong-echo]\n"
         "                    [--monitor-interval MS] [--dump-dir DIR] [--window [--zoom N]]\n"
-        "                    [--temperature C] [--humidity PCT]\n"
+        "                    [--temperature C] [--humidity PCT] [--clock-offset SECONDS]\n"
         "A stand-in for the LED board. Prints one line per command frame received and plays\n"
         "the stored schedule with each item's effect, speed and hold time.\n"
         "  --listen PORT          wait for the program on this TCP port (its link mode 1)\n"
@@ -44,6 +44,8 @@ QString BoardOptions::usage()
         "                         each monitor message\n"
         "  --temperature C        the temperature sensor 1 reads (cell 41)\n"
         "  --humidity PCT         the humidity sensor 1 reads (cell 42)\n"
+        "  --clock-offset SECONDS the board clock starts this far ahead of the PC's (negative:\n"
+        "                         behind) until a time command sets it\n"
         "  --window               show the board as LED dots in a window (resizable, +/- zoom)\n"
         "  --zoom N               window pixels per board pixel, 1 to 16 (default 4)\n");
 }

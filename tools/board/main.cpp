@@ -1,5 +1,6 @@
 // sorvak-board: the virtual LED board as a program, the peer of end-to-end runs.
 
+#include "boardclockoffset.h"
 #include "boardoptions.h"
 #include "boardserial.h"
 #include "boardshow.h"
@@ -90,7 +91,9 @@ int main(int argc, char* argv[])
                     : std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication& app = *application;
     QString error;
-    const auto options = BoardOptions::parse(app.arguments(), &error);
+    QStringList arguments = app.arguments();
+    const std::optional<int> clockOffset = BoardClockOffset::take(arguments, &error);
+    const auto options = clockOffset ? BoardOptions::parse(arguments, &error) : std::nullopt;
     if (!options) {
         printLine(stderr, error.trimmed());
         return app.arguments().contains("--help") || app.arguments().contains("-h") ? 0 : 2;
@@ -100,6 +103,7 @@ int main(int argc, char* argv[])
     VirtualBoard board;
     board.setVersion(options->versionMajor, options->versionMinor);
     board.setFaults(options->faults);
+    board.setClockOffsetMs(qint64(*clockOffset) * 1000);
     if (options->temperature)
         board.setTemperature(1, *options->temperature);
     if (options->humidity)

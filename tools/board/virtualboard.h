@@ -108,6 +108,8 @@ public:
     bool clockSet() const { return m_clockSet; }
     // The board clock: the time of the last "T", ticking on with the local clock.
     QDateTime boardTime() const;
+    // Puts the board clock this far from the PC's (a drifted board); the next "T" sets it.
+    void setClockOffsetMs(qint64 ms) { m_clockOffsetMs = ms; }
 
     BoardMemory& memory() { return m_memory; }
     const BoardMemory& memory() const { return m_memory; }
