@@ -30,13 +30,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     // A value saved as it was loaded keeps its bytes, so it reads back the same. A value the
     // load changed (cut to its room) is written anew: text that CP949 cannot hold (from
-    // undecodable bytes) is then stored as '?', a line break inside it as a blank, and values
-    // are read without blanks around them (a value cut to its room may end in one).
+    // undecodable bytes) is then stored as '?' and a line break inside it as a blank; blanks
+    // around it are kept (the value is quoted).
     const auto stored = [](const QString& text) {
         QString kept = Cp949::decode(Cp949::encode(text));
         return kept.replace(QLatin1Char('\r'), QLatin1Char(' '))
-            .replace(QLatin1Char('\n'), QLatin1Char(' '))
-            .trimmed();
+            .replace(QLatin1Char('\n'), QLatin1Char(' '));
     };
     BoardConfig again;
     LoadConfig(again, path, now);
