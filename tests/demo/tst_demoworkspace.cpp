@@ -1,4 +1,5 @@
 #include "core/boardconfig.h"
+#include "core/inifile.h"
 #include "datascreens/datascreenfiles.h"
 #include "datascreens/digitfont.h"
 #include "demoworkspace.h"
@@ -90,7 +91,8 @@ void TestDemoWorkspace::createsAWorkspaceThatPlays()
              QStringList{QStringLiteral("demo")});
     for (const char* name :
          {"Info/config.ini", "Sch/noname.sch", "Item/데이타_1.ini", "Item/데이타_1_str.ini",
-          "Item/데이타_1.bmp", "Font/digits_8x14.bmp", "Font/digits_16x28.bmp", "Data/안전제일.rtf",
+          "Item/데이타_1.bmp", "Font/digits_8x16.bmp", "Font/digits_8x16.ini",
+          "Font/digits_16x24.bmp", "Font/digits_16x24.ini", "Data/안전제일.rtf",
           "Data/안전제일.rtf.ini", "Data/무재해.rtf", "Data/환영.rtf"})
         QVERIFY2(QFileInfo(root.filePath(QString::fromUtf8(name))).isFile(), name);
 
@@ -139,6 +141,16 @@ void TestDemoWorkspace::createsAWorkspaceThatPlays()
         const DigitFont font =
             DigitFont::load(root.filePath(QStringLiteral("Font")), slot, &fontError);
         QVERIFY2(font.isUsable(), qPrintable(fontError));
+        // The gap is the advance from one character to the next: the digits of a field must
+        // not run into each other, and the board receives pictures in blocks of 8 rows.
+        QVERIFY(font.gap() > font.cellWidth());
+        QCOMPARE(font.cellHeight() % 8, 0);
+        // The side file "파일 찾기" reads the slot from.
+        const IniFile side = IniFile::fromFile(
+            root.filePath(QStringLiteral("Font/") + slot.Image.chopped(3) + QStringLiteral("ini")));
+        QCOMPARE(side.readInteger(u"Font", u"Width", 0), slot.Width);
+        QCOMPARE(side.readInteger(u"Font", u"Height", 0), slot.Height);
+        QCOMPARE(side.readInteger(u"Font", u"Gap", 0), slot.Gap);
         // Every glyph has lit pixels, and "8" lights more than "1".
         const auto glyphLit = [&](int cell) {
             return litPixels(

@@ -1,6 +1,7 @@
 #include "demoworkspace.h"
 
 #include "core/boardconfig.h"
+#include "core/inifile.h"
 #include "datascreens/backgroundpicture.h"
 #include "datascreens/datascreenfiles.h"
 #include "demodigits.h"
@@ -93,13 +94,13 @@ QString writeDataScreen(const QString& itemFolder, const QString& dataFolder)
     background.Elements[2] = text(QStringLiteral("온도"), 2, 31, 12, ColorCodes::Yellow);
     background.Elements[3] = text(QStringLiteral("℃"), 88, 31, 12, ColorCodes::Yellow);
     background.Elements[4] = text(QStringLiteral("현재 시각"), 150, 1, 10, ColorCodes::Green);
-    background.Elements[5] = text(QStringLiteral(":"), 168, 22, 14, ColorCodes::Green);
+    background.Elements[5] = text(QStringLiteral(":"), 169, 22, 14, ColorCodes::Green);
 
     DisplayFields fields{};
-    fields[0] = field(56, 2, 1, ColorCodes::Red, 5, 5, 0);      // days achieved, counter 1
-    fields[1] = field(40, 33, 1, ColorCodes::Yellow, 41, 5, 1); // temperature, sensor 1
-    fields[2] = field(130, 18, 2, ColorCodes::Green, 35, 2, 0); // hour, 24-hour clock
-    fields[3] = field(180, 18, 2, ColorCodes::Green, 36, 2, 0); // minute
+    fields[0] = field(56, 1, 1, ColorCodes::Red, 5, 5, 0);      // days achieved, counter 1
+    fields[1] = field(40, 32, 1, ColorCodes::Yellow, 41, 5, 1); // temperature, sensor 1
+    fields[2] = field(130, 20, 2, ColorCodes::Green, 35, 2, 0); // hour, 24-hour clock
+    fields[3] = field(180, 20, 2, ColorCodes::Green, 36, 2, 0); // minute
 
     QString error;
     const QImage picture = BackgroundPicture::render(background, dataFolder);
@@ -113,24 +114,35 @@ QString writeDataScreen(const QString& itemFolder, const QString& dataFolder)
     return {};
 }
 
-// Two digit fonts, small (8 × 14) and large (16 × 28), as slots 1 and 2.
+// Two digit fonts, small (8 × 16) and large (16 × 24), as slots 1 and 2, each with its side
+// file; heights in whole blocks of 8 pixels, as the board receives pictures. The gap is the
+// advance from one character to the next: one dark column after an 8-pixel cell, two after a
+// 16-pixel one.
 QString writeFonts(const QString& fontFolder, BoardConfig& config)
 {
     struct Size
     {
         int widthBytes, height, gap;
     };
-    const Size sizes[] = {{1, 14, 1}, {2, 28, 2}};
+    const Size sizes[] = {{1, 16, 9}, {2, 24, 18}};
     for (int slot = 0; slot < 2; ++slot) {
         const Size size = sizes[slot];
         const QString name =
-            QStringLiteral("digits_%1x%2.bmp")
+            QStringLiteral("digits_%1x%2")
                 .arg(QString::number(size.widthBytes * 8), QString::number(size.height));
+        const QDir folder(fontFolder);
         QString error;
         if (!PictureFile::save(DemoDigits::sheet(size.widthBytes * 8, size.height),
-                               QDir(fontFolder).filePath(name), 24, &error))
+                               folder.filePath(name + QStringLiteral(".bmp")), 24, &error))
             return error;
-        config.Fonts[size_t(slot)] = {size.widthBytes, size.height, size.gap, name};
+        IniFile side;
+        side.writeInteger(u"Font", u"Width", size.widthBytes);
+        side.writeInteger(u"Font", u"Height", size.height);
+        side.writeInteger(u"Font", u"Gap", size.gap);
+        if (!side.save(folder.filePath(name + QStringLiteral(".ini")), &error))
+            return error;
+        config.Fonts[size_t(slot)] = {size.widthBytes, size.height, size.gap,
+                                      name + QStringLiteral(".bmp")};
     }
     return {};
 }
