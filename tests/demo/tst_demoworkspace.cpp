@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <map>
 
 namespace {
 
@@ -131,11 +132,16 @@ void TestDemoWorkspace::createsAWorkspaceThatPlays()
     // drawn with fonts the configuration names and the board can use.
     const DisplayFields fields = DataScreenFiles::readDisplayFieldFile(
         DataScreenFiles::displayFieldFilePath(root.filePath(QStringLiteral("Item")), 0));
+    // Each field sits in the slot the display-field editor ties to its cell.
+    const std::map<int, int> slotOfCell{{5, 4}, {35, 6}, {36, 7}, {41, 11}};
     QSet<int> cells;
-    for (const DisplayField& field : fields) {
+    for (int i = 0; i < int(fields.size()); ++i) {
+        const DisplayField& field = fields[size_t(i)];
         if (!field.Use)
             continue;
         cells.insert(field.MemAddr);
+        QVERIFY(slotOfCell.count(field.MemAddr));
+        QCOMPARE(i, slotOfCell.at(field.MemAddr));
         const FontSlot& slot = config.Fonts[size_t(field.FontType - 1)];
         QString fontError;
         const DigitFont font =

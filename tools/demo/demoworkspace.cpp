@@ -97,10 +97,12 @@ QString writeDataScreen(const QString& itemFolder, const QString& dataFolder)
     background.Elements[5] = text(QStringLiteral(":"), 169, 22, 14, ColorCodes::Green);
 
     DisplayFields fields{};
-    fields[0] = field(56, 1, 1, ColorCodes::Red, 5, 5, 0);      // days achieved, counter 1
-    fields[1] = field(40, 32, 1, ColorCodes::Yellow, 41, 5, 1); // temperature, sensor 1
-    fields[2] = field(130, 20, 2, ColorCodes::Green, 35, 2, 0); // hour, 24-hour clock
-    fields[3] = field(180, 20, 2, ColorCodes::Green, 36, 2, 0); // minute
+    // Each in the slot the display-field editor ties to its memory cell (slot 5: cell 5, slots
+    // 7 and 8: cells 35 and 36, slot 12: cell 41), so that the editor shows them on its rows.
+    fields[4] = field(56, 1, 1, ColorCodes::Red, 5, 5, 0);       // days achieved, counter 1
+    fields[6] = field(130, 20, 2, ColorCodes::Green, 35, 2, 0);  // hour, 24-hour clock
+    fields[7] = field(180, 20, 2, ColorCodes::Green, 36, 2, 0);  // minute
+    fields[11] = field(40, 32, 1, ColorCodes::Yellow, 41, 5, 1); // temperature, sensor 1
 
     QString error;
     const QImage picture = BackgroundPicture::render(background, dataFolder);
