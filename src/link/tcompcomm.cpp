@@ -4,9 +4,11 @@
 
 #include <QFileInfo>
 #include <QSerialPortInfo>
+#include <QTimer>
 #include <algorithm>
 #include <array>
 #include <map>
+#include <poll.h>
 
 namespace {
 
@@ -31,9 +33,12 @@ QString kernelName(const QString& device)
 } // namespace
 
 TCompComm::TCompComm(const BoardConfig& config, QObject* parent)
-    : BoardLink(parent), m_config(config), m_port(new QSerialPort(this))
+    : BoardLink(parent), m_config(config), m_port(new QSerialPort(this)),
+      m_hangUpCheck(new QTimer(this))
 {
     connect(m_port, &QSerialPort::errorOccurred, this, &TCompComm::onErrorOccurred);
+    m_hangUpCheck->setInterval(HangUpCheckMs);
+    connect(m_hangUpCheck, &QTimer::timeout, this, &TCompComm::checkHangUp);
 }
 
 TCompComm::~TCompComm()
@@ -178,11 +183,13 @@ bool TCompComm::OpenPort(int port, int speed, int stopBitsCode, int dataBits, ch
         m_port->clearError();
         return false;
     }
+    m_hangUpCheck->start();
     return true;
 }
 
 void TCompComm::ClosePort()
 {
+    m_hangUpCheck->stop();
     if (!m_port->isOpen())
         return;
     m_port->clear(QSerialPort::AllDirections);
@@ -247,16 +254,10 @@ void TCompComm::onErrorOccurred(QSerialPort::SerialPortError error)
 {
     switch (error) {
     case QSerialPort::ResourceError:
-    case QSerialPort::ReadError: {
+    case QSerialPort::ReadError:
         // The device is gone (unplugged adapter, pseudo-terminal whose other end closed).
-        // QSerialPort would report it again and again; close once and say so once.
-        if (!m_port->isOpen())
-            return;
-        m_port->close();
-        m_port->clearError();
-        emit portLost(m_kernelName);
+        loseDevice();
         break;
-    }
     case QSerialPort::WriteError:
     case QSerialPort::TimeoutError:
         // The frame is incomplete; the board will not answer and the tick's time-out follows.
@@ -265,4 +266,27 @@ void TCompComm::onErrorOccurred(QSerialPort::SerialPortError error)
     default:
         break;
     }
+}
+
+void TCompComm::checkHangUp()
+{
+    if (!m_port->isOpen()) {
+        m_hangUpCheck->stop();
+        return;
+    }
+    // No events asked for: poll() reports a hang-up, an error and a dead descriptor anyway.
+    pollfd state{int(m_port->handle()), 0, 0};
+    if (::poll(&state, 1, 0) > 0 && (state.revents & (POLLHUP | POLLERR | POLLNVAL)))
+        loseDevice();
+}
+
+void TCompComm::loseDevice()
+{
+    // QSerialPort would report a lost device again and again; close once and say so once.
+    m_hangUpCheck->stop();
+    if (!m_port->isOpen())
+        return;
+    m_port->close();
+    m_port->clearError();
+    emit portLost(m_kernelName);
 }

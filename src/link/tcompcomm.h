@@ -5,6 +5,8 @@
 #include <QSerialPort>
 #include <QStringList>
 
+class QTimer;
+
 struct BoardConfig;
 
 // The serial link (TxMode 0) on QSerialPort. Bytes that arrive wait in the port's buffer until
@@ -89,10 +91,20 @@ signals:
     void portLost(const QString& name);
 
 private:
+    // How often an open port is looked at for a hang-up (ms); see checkHangUp().
+    static constexpr int HangUpCheckMs = 500;
+
     void onErrorOccurred(QSerialPort::SerialPortError error);
+    // Newer Qt versions (6.8) no longer report a device that hung up under an open port until
+    // something is written to it, and keep waking up for it meanwhile; the device's own poll
+    // state (hang-up, error) shows the loss on every version.
+    void checkHangUp();
+    // Closes the port and reports the loss, once.
+    void loseDevice();
 
     const BoardConfig& m_config;
-    QSerialPort* m_port = nullptr; // child; open while the link is up
+    QSerialPort* m_port = nullptr;   // child; open while the link is up
+    QTimer* m_hangUpCheck = nullptr; // child; runs while the port is open
     QString m_device;
     QString m_kernelName; // "ttyUSB0", "pts/3": what portLost() reports
 };

@@ -2,6 +2,7 @@
 #include "protocol/picturefile.h"
 
 #include <QDir>
+#include <QFontMetrics>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -81,13 +82,18 @@ void TestBackgroundPicture::fontSubstitutes()
 }
 
 // Three Korean texts in three colours and sizes over a background image (a red frame and a
-// green bar), written as the 4-bit BMP the board receives.
+// green bar), written as the 4-bit BMP the board receives. The background and the palette come
+// from the program's own data and are checked pixel for pixel against the golden picture; the
+// text comes from the system's fonts, whose pixels change with the font and FreeType versions,
+// so it is checked for what the board needs: only board colours, no anti-aliasing, each text
+// in its own colour inside its own box, and the saved file equal to the picture shown.
 void TestBackgroundPicture::goldenPicture()
 {
     QTemporaryDir data;
     QVERIFY(QFile::copy(backgroundFixture, QDir(data.path()).filePath("frame.bmp")));
     DataBackground background;
     background.Image = QStringLiteral("frame.bmp");
+    const QImage frameOnly = BackgroundPicture::render(background, data.path());
     background.Elements[0] = element("무재해", 4, 3, "굴림체", 10, true, ColorCodes::Red);
     background.Elements[2] = element("현재 온도", 70, 2, "굴림", 12, false, ColorCodes::Green);
     background.Elements[5] = element("안전제일", 150, 14, "굴림체", 18, true, ColorCodes::Yellow);
@@ -104,16 +110,57 @@ void TestBackgroundPicture::goldenPicture()
 
     const QRgb red = qRgb(255, 0, 0), green = qRgb(0, 255, 0), yellow = qRgb(255, 255, 0);
     QCOMPARE(strayPixels(saved.image, {red, green, yellow}), 0);
-    // Each text is drawn inside the frame, in its own colour.
-    QVERIFY(countColour(saved.image, red, QRect(4, 3, 60, 16)) > 20);
-    QVERIFY(countColour(saved.image, green, QRect(70, 2, 75, 18)) > 20);
-    QVERIFY(countColour(saved.image, yellow, QRect(150, 14, 100, 28)) > 40);
+
+    // The box of each text: its cell from the element's top-left corner, widened by whatever
+    // the glyphs draw beyond their advance.
+    struct Box
+    {
+        QRect rect;
+        QRgb colour;
+        int atLeast;
+    };
+    QList<Box> boxes;
+    for (int i = 0; i < int(std::size(background.Elements)); ++i) {
+        const BackgroundElement& e = background.Elements[i];
+        if (e.isFree())
+            continue;
+        const QFontMetrics metrics(BackgroundPicture::elementFont(e), &frameOnly);
+        const QRect cell(e.X, e.Y, metrics.horizontalAdvance(e.Text), metrics.height());
+        const QRect ink = metrics.boundingRect(e.Text).translated(e.X, e.Y + metrics.ascent());
+        // The large yellow text has the most ink.
+        boxes.append({cell.united(ink), ColorCodes::toRgb(e.Color), e.FontSize >= 18 ? 40 : 20});
+    }
+    QCOMPARE(boxes.size(), 3);
 
     if (qEnvironmentVariableIsSet("SORVAK_UPDATE_GOLDEN"))
         QVERIFY(saved.image.save(golden));
-    const QImage expected(golden);
+    const QImage expected = QImage(golden).convertToFormat(QImage::Format_RGB32);
     QVERIFY2(!expected.isNull(), "golden picture missing");
-    QCOMPARE(saved.image, expected.convertToFormat(QImage::Format_RGB32));
+    QCOMPARE(expected.size(), saved.image.size());
+
+    QList<int> textPixels(boxes.size(), 0);
+    for (int y = 0; y < saved.image.height(); ++y)
+        for (int x = 0; x < saved.image.width(); ++x) {
+            const QRgb shown = saved.image.pixel(x, y);
+            int in = -1;
+            for (int b = 0; b < boxes.size() && in < 0; ++b)
+                if (boxes[b].rect.contains(x, y))
+                    in = b;
+            if (in < 0) {
+                if (shown != expected.pixel(x, y))
+                    QFAIL(qPrintable(QStringLiteral("pixel %1,%2 outside the text differs from the "
+                                                    "golden picture")
+                                         .arg(QString::number(x), QString::number(y))));
+            } else if (shown != frameOnly.pixel(x, y)) {
+                if ((shown | 0xFF000000) != boxes[in].colour)
+                    QFAIL(qPrintable(
+                        QStringLiteral("pixel %1,%2 of text %3 in another colour")
+                            .arg(QString::number(x), QString::number(y), QString::number(in))));
+                ++textPixels[in];
+            }
+        }
+    for (int b = 0; b < boxes.size(); ++b)
+        QVERIFY2(textPixels[b] > boxes[b].atLeast, qPrintable(QString::number(b)));
 }
 
 void TestBackgroundPicture::backgroundImage_data()
