@@ -188,6 +188,17 @@ void TstMemoryCommands::bulkButtons()
              QStringList({"A,50,숫자.bmp", "A,51,", "A,52,", "A,53,", "A,54,"}));
     QCOMPARE(board.core.txEntries(), commands);
 
+    // A counter whose start date could not be read is not sent: the board would restart its
+    // count from the time of loading.
+    ClockedCore unread;
+    unread.config.Sensor[0].GetMode = getMode;
+    unread.config.Counters[1].UnreadStart = QStringLiteral("2017년 3월 15일");
+    btnTxAllDataClick(unread.core);
+    QStringList withoutSecond = commands;
+    withoutSecond.removeAll(QStringLiteral("w,2,무재해_2"));
+    QCOMPARE(unread.core.txEntries(), withoutSecond);
+    QVERIFY(unread.core.logLines().join('\n').contains(QStringLiteral("2017년 3월 15일")));
+
     ClockedCore test;
     test.config.Sensor[0].GetMode = getMode;
     btnMemoryReadClick(test.core);
