@@ -113,11 +113,24 @@ bool IniFile::save(const QString& path, QString* error) const
 qsizetype IniFile::findSection(QStringView section) const
 {
     const QStringView name = section.trimmed();
-    for (qsizetype i = 0; i < m_lines.size(); ++i) {
-        if (m_lines.at(i).kind == Line::Section && sameName(m_lines.at(i).section, name))
-            return i;
+    if (!m_sectionIndexValid) {
+        m_sectionIndex.clear();
+        // Backwards, so that the first of equal names is the one kept.
+        for (qsizetype i = m_lines.size() - 1; i >= 0; --i)
+            if (m_lines.at(i).kind == Line::Section)
+                m_sectionIndex.insert(m_lines.at(i).section.toCaseFolded(), i);
+        m_sectionIndexValid = true;
     }
-    return -1;
+    const auto found = m_sectionIndex.constFind(name.toString().toCaseFolded());
+    if (found == m_sectionIndex.cend())
+        return -1;
+    const qsizetype at = found.value();
+    if (at < m_lines.size() && m_lines.at(at).kind == Line::Section &&
+        sameName(m_lines.at(at).section, name))
+        return at;
+    // Not where the index says: rebuild it once.
+    m_sectionIndexValid = false;
+    return findSection(name);
 }
 
 qsizetype IniFile::sectionEnd(qsizetype sectionLine) const
@@ -151,6 +164,8 @@ qsizetype IniFile::findOrAppendSection(QStringView section)
     line.kind = Line::Section;
     line.section = section.trimmed().toString();
     line.raw = Cp949::encode(QStringLiteral("[%1]").arg(line.section));
+    if (m_sectionIndexValid)
+        m_sectionIndex.insert(line.section.toCaseFolded(), m_lines.size());
     m_lines.append(std::move(line));
     return m_lines.size() - 1;
 }
@@ -280,6 +295,10 @@ void IniFile::writeString(QStringView section, QStringView key, const QString& v
             at = i + 1;
     }
     m_lines.insert(at, std::move(line));
+    // Every section after the new line moves down one.
+    for (auto i = m_sectionIndex.begin(); i != m_sectionIndex.end(); ++i)
+        if (i.value() >= at)
+            ++i.value();
 }
 
 void IniFile::writeInteger(QStringView section, QStringView key, int value)
@@ -300,11 +319,14 @@ void IniFile::eraseSection(QStringView section)
     if (sectionLine < 0)
         return;
     m_lines.remove(sectionLine, sectionEnd(sectionLine) - sectionLine);
+    m_sectionIndexValid = false;
 }
 
 void IniFile::eraseKey(QStringView section, QStringView key)
 {
     const qsizetype keyLine = findKey(findSection(section), key);
-    if (keyLine >= 0)
+    if (keyLine >= 0) {
         m_lines.removeAt(keyLine);
+        m_sectionIndexValid = false;
+    }
 }

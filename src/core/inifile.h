@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -77,6 +78,11 @@ private:
         } kind = Other;
     };
     QList<Line> m_lines;
+    // The first line of each section by case-folded name: a schedule file is read by looking
+    // up 240 keys, and a scan of every line for each was most of the time spent reading one.
+    // Built on the first look-up, moved along when a line is inserted, rebuilt after a removal.
+    mutable QHash<QString, qsizetype> m_sectionIndex;
+    mutable bool m_sectionIndexValid = false;
 
     qsizetype findSection(QStringView section) const;
     qsizetype findKey(qsizetype sectionLine, QStringView key) const;
