@@ -3,8 +3,9 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
-
 #include <array>
+
+class IniFile;
 
 // One slot of the brightness timetable.
 struct BrightSlot
@@ -17,15 +18,15 @@ struct BrightSlot
 
 struct CounterSetting
 {
-    QDateTime Start;              // local date and time at which the count starts
-    qint64 TargetDay = 0;         // target number of days (stored as a 32-bit integer text)
-    qint64 AchievedDays = 0;      // read back from the board; -9999 = not read yet
-    qint32 AchievementRate = 0;   // read back from the board; -9999 = not read yet
+    QDateTime Start;            // local date and time at which the count starts
+    qint64 TargetDay = 0;       // target number of days (stored as a 32-bit integer text)
+    qint64 AchievedDays = 0;    // read back from the board; -9999 = not read yet
+    qint32 AchievementRate = 0; // read back from the board; -9999 = not read yet
 };
 
 struct SensorSetting
 {
-    int GetMode = 0; // 0 not used, 1 RS-232, 2 4..20 mA
+    int GetMode = 0;   // 0 not used, 1 RS-232, 2 4..20 mA
     float CurTemp = 0; // read back from the board; -9999 = not read yet
     float CurHum = 0;
     int OnDo_Min = 0, OnDO_Max = 0, OnDo_Use = 0;
@@ -84,6 +85,11 @@ ConfigLoadResult LoadConfig(BoardConfig& config, const QString& path, const QDat
 // Writes every key of every section, keeping what the program does not know.
 // On failure returns false with the writer's error in *error; the old file stays intact.
 bool SaveConfig(const BoardConfig& config, const QString& path, QString* error);
+
+// The two halves of LoadConfig and SaveConfig without the file: fill config from a document
+// (malformed values appended to errors), and write every key of config into a document.
+void ReadConfig(BoardConfig& config, const IniFile& ini, const QDateTime& now, QStringList& errors);
+void WriteConfig(const BoardConfig& config, IniFile& ini);
 
 // Date-times in config.ini use the Korean Windows form "2017-03-15 오후 2:05:09".
 QString formatConfigDateTime(const QDateTime& value);
