@@ -114,23 +114,27 @@ qsizetype IniFile::findSection(QStringView section) const
 {
     const QStringView name = section.trimmed();
     if (!m_sectionIndexValid) {
+        m_sectionLines.clear();
         m_sectionIndex.clear();
-        // Backwards, so that the first of equal names is the one kept.
-        for (qsizetype i = m_lines.size() - 1; i >= 0; --i)
-            if (m_lines.at(i).kind == Line::Section)
-                m_sectionIndex.insert(m_lines.at(i).section.toCaseFolded(), i);
+        for (qsizetype i = 0; i < m_lines.size(); ++i) {
+            if (m_lines.at(i).kind != Line::Section)
+                continue;
+            const QString folded = m_lines.at(i).section.toCaseFolded();
+            if (!m_sectionIndex.contains(folded)) // the first of equal names wins
+                m_sectionIndex.insert(folded, m_sectionLines.size());
+            m_sectionLines.append(i);
+        }
+        m_lastOrdinal = -1;
         m_sectionIndexValid = true;
     }
-    const auto found = m_sectionIndex.constFind(name.toString().toCaseFolded());
-    if (found == m_sectionIndex.cend())
-        return -1;
-    const qsizetype at = found.value();
-    if (at < m_lines.size() && m_lines.at(at).kind == Line::Section &&
-        sameName(m_lines.at(at).section, name))
-        return at;
-    // Not where the index says: rebuild it once.
-    m_sectionIndexValid = false;
-    return findSection(name);
+    if (m_lastOrdinal < 0 || name != m_lastSection) {
+        const auto found = m_sectionIndex.constFind(name.toString().toCaseFolded());
+        if (found == m_sectionIndex.cend())
+            return -1;
+        m_lastSection = name.toString();
+        m_lastOrdinal = found.value();
+    }
+    return m_sectionLines.at(m_lastOrdinal);
 }
 
 qsizetype IniFile::sectionEnd(qsizetype sectionLine) const
@@ -164,8 +168,10 @@ qsizetype IniFile::findOrAppendSection(QStringView section)
     line.kind = Line::Section;
     line.section = section.trimmed().toString();
     line.raw = Cp949::encode(QStringLiteral("[%1]").arg(line.section));
-    if (m_sectionIndexValid)
-        m_sectionIndex.insert(line.section.toCaseFolded(), m_lines.size());
+    if (m_sectionIndexValid) {
+        m_sectionIndex.insert(line.section.toCaseFolded(), m_sectionLines.size());
+        m_sectionLines.append(m_lines.size());
+    }
     m_lines.append(std::move(line));
     return m_lines.size() - 1;
 }
@@ -296,9 +302,9 @@ void IniFile::writeString(QStringView section, QStringView key, const QString& v
     }
     m_lines.insert(at, std::move(line));
     // Every section after the new line moves down one.
-    for (auto i = m_sectionIndex.begin(); i != m_sectionIndex.end(); ++i)
-        if (i.value() >= at)
-            ++i.value();
+    for (qsizetype& line : m_sectionLines)
+        if (line >= at)
+            ++line;
 }
 
 void IniFile::writeInteger(QStringView section, QStringView key, int value)
