@@ -228,6 +228,34 @@ def rss_mib(pid):
     return float("nan")
 
 
+def rss_breakdown(pid):
+    """Resident MiB by kind of mapping (/proc/PID/smaps): Qt libraries, other libraries and the
+    program itself, font files, the heap and anonymous memory, everything else."""
+    kinds = {"Qt libraries": 0, "other code": 0, "font files": 0, "heap and anonymous": 0,
+             "other": 0}
+    kind = "other"
+    with open(f"/proc/{pid}/smaps") as f:
+        for line in f:
+            fields = line.split()
+            if not fields:
+                continue
+            if "-" in fields[0] and len(fields) >= 5 and not fields[0].endswith(":"):
+                path = fields[5] if len(fields) > 5 else ""
+                if "libQt6" in path:
+                    kind = "Qt libraries"
+                elif path.endswith((".ttf", ".ttc", ".otf", ".pcf.gz")) or "fontconfig" in path:
+                    kind = "font files"
+                elif path.startswith("/") and (".so" in path or os.access(path, os.X_OK)):
+                    kind = "other code"
+                elif path in ("", "[heap]"):
+                    kind = "heap and anonymous"
+                else:
+                    kind = "other"
+            elif fields[0] == "Rss:":
+                kinds[kind] += int(fields[1]) / 1024
+    return kinds
+
+
 def report(name, program, yardstick, unit, build_type, load):
     """One figure: the medians of program and yardstick, their ratio and every run."""
     p, y = statistics.median(program), statistics.median(yardstick)
@@ -243,6 +271,7 @@ def startup(bin_dir, runs, build_type):
     programs = (["sorvak"], ["sorvak-emptywindow"])
     times = {p[0]: [] for p in programs}
     rss = {p[0]: [] for p in programs}
+    breakdown = {}
     try:
         for _ in range(runs):
             for program in programs:  # alternated, so that a change of load hits both alike
@@ -253,6 +282,7 @@ def startup(bin_dir, runs, build_type):
                 times[program[0]].append((shown - start) * 1000)
                 time.sleep(3)  # linked, first status texts and log lines shown
                 rss[program[0]].append(rss_mib(p.pid))
+                breakdown[program[0]] = rss_breakdown(p.pid)
                 kill(p)
                 time.sleep(0.3)
     finally:
@@ -263,6 +293,10 @@ def startup(bin_dir, runs, build_type):
            times["sorvak-emptywindow"], "ms", build_type, load)
     report("resident memory after start / empty window", rss["sorvak"],
            rss["sorvak-emptywindow"], "MiB", build_type, load)
+    for kind in breakdown["sorvak"]:
+        p, y = breakdown["sorvak"][kind], breakdown["sorvak-emptywindow"][kind]
+        print(f"  of which {kind} (last run)\t{p:.1f} MiB\t{y:.1f} MiB\t{p / y if y else 0:.3f}"
+              f"\t\t{build_type}\tload {load}", flush=True)
 
 
 def measure_idle(p, seconds):
