@@ -36,7 +36,7 @@ QWidget* LazyPages::page(int index)
     if (index < 0 || index >= int(m_entries.size()))
         return nullptr;
     Entry& entry = m_entries[size_t(index)];
-    if (!entry.page && entry.builder) {
+    if (!entry.page && entry.builder && !m_stopped) {
         // Taken out first: a builder that asks for its own page must not build it twice.
         const Builder builder = std::exchange(entry.builder, {});
         QWidget* holder = entry.holder;

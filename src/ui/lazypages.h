@@ -27,6 +27,10 @@ public:
     // A page built on its first view or first page() call; returns its tab index.
     int addLazy(const QString& caption, Builder builder);
 
+    // Builds nothing more: the window is going away, and a tab widget being torn down changes
+    // its current page as it loses its pages.
+    void stopBuilding() { m_stopped = true; }
+
     // The page of tab index, built now when it was not; null for an index out of range.
     QWidget* page(int index);
     bool isBuilt(int index) const;
@@ -47,4 +51,5 @@ private:
 
     QTabWidget* m_tabs;
     std::vector<Entry> m_entries;
+    bool m_stopped = false;
 };

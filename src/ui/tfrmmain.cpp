@@ -86,6 +86,7 @@ TfrmMain::TfrmMain(AppCore& core, Dialogs& dialogs, QWidget* parent)
 
 TfrmMain::~TfrmMain()
 {
+    m_pages->stopBuilding();
     m_core.FormDestroy();
 }
 
