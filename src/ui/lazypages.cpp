@@ -43,8 +43,10 @@ QWidget* LazyPages::page(int index)
         QWidget* page = builder(holder);
         m_entries[size_t(index)].page = page;
         holder->layout()->addWidget(page);
-        // A child added to a holder already on screen stays hidden unless shown.
-        page->show();
+        // A child added to a holder already on screen stays hidden unless shown; in a holder
+        // not on screen it shows with the holder.
+        if (holder->isVisible())
+            page->show();
         emit built(index, page);
     }
     return m_entries[size_t(index)].page;
