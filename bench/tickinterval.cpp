@@ -4,7 +4,8 @@
 //   sorvak-tickinterval [SECONDS] [new|old]
 // "old" runs the earlier tick thread for comparison: it woke every 20 ms and measured 100 ms
 // from the start of the previous tick. Prints the tick count, the mean, median and longest
-// interval and the ratio of the elapsed time to its floor (ticks × 100 ms).
+// interval, the ratio of the elapsed time to its floor (ticks × 100 ms) and the deadlines of
+// the 100 ms grid that got no tick at all (skipped after a stall of a whole period or more).
 #include "protocol/threadmain.h"
 
 #include <QCoreApplication>
@@ -13,6 +14,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -113,8 +115,13 @@ int main(int argc, char* argv[])
     std::sort(sorted.begin(), sorted.end());
     const double elapsed = double(starts.back() - starts.front()) / 1000.0;
     const double mean = elapsed / double(intervals.size());
-    std::printf("tick=%s ticks=%zu mean_ms=%.2f median_ms=%.2f max_ms=%.2f ratio=%.4f\n",
-                old ? "old" : "new", starts.size(), mean, sorted[sorted.size() / 2], sorted.back(),
-                mean / 100.0);
+    // The grid from the first tick to the last has elapsed / 100 ms + 1 deadlines; each one
+    // without a tick was skipped.
+    const long long skipped =
+        std::llround(elapsed / 100.0) + 1 - static_cast<long long>(starts.size());
+    std::printf(
+        "tick=%s ticks=%zu skipped=%lld mean_ms=%.2f median_ms=%.2f max_ms=%.2f ratio=%.4f\n",
+        old ? "old" : "new", starts.size(), std::max(0LL, skipped), mean, sorted[sorted.size() / 2],
+        sorted.back(), mean / 100.0);
     return 0;
 }

@@ -2,10 +2,19 @@
 // the virtual board (its own process) over TCP, with the program's own tick thread, and prints
 //   - the time from pressing "스케줄 전송" to the board's confirmation of "S,3,저장", as a ratio
 //     to the protocol's floor: the first connect wait (50 ticks) plus 4 ticks of 100 ms for
-//     each of the 42 entries;
+//     each of the 42 entries, less 2, since the last entry ends on the tick its answer comes
+//     back on: 50 + 4 × 42 − 2 = 216 ticks after the first tick, which is due one tick after
+//     the window is shown, when the clock starts: 21.7 s;
+//   - the ticks the tick thread skipped meanwhile (each lengthens the transfer by one tick);
 //   - the main thread's longest stall meanwhile: the largest lateness of a 1 ms timer (an
-//     event-loop latency probe), and the main thread's own CPU time within that stall: on a
-//     loaded machine a long stall with little CPU time is the scheduler's, not the program's.
+//     event-loop latency probe), and the main thread's own CPU time within that stall. A
+//     control probe, the same timer in a second process (this program with --control-probe),
+//     runs alongside: the stall is also given less every moment the control was stalled too,
+//     since on a loaded machine those are the scheduler's, not the program's;
+//   - the resident memory of this process (the program's window, offscreen) after the transfer.
+// Prints "floor=SECONDS entries=N", then per run one line of key=value pairs: ok, seconds,
+// ratio, skipped (ticks), stall_ms, stall_cpu_ms, unseen_ms (the stall less what the control
+// saw), rss_mib.
 // Usage: sorvak-bench-schedule [RUNS]   (default 3)
 #include "app/appcore.h"
 #include "protocol/picturefile.h"
@@ -20,6 +29,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QPushButton>
+#include <QSocketNotifier>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -27,19 +37,125 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
 constexpr int Items = 40;
 constexpr int Entries = Items + 2;
 constexpr double TickSeconds = 0.1;
-constexpr double FloorSeconds = 50 * TickSeconds + Entries * 4 * TickSeconds;
+constexpr int FloorTicks = 1 + 50 + 4 * Entries - 2;
+constexpr double FloorSeconds = FloorTicks * TickSeconds;
+// Gaps of the latency probe shorter than this are not kept.
+constexpr qint64 GapKeptNs = 2'000'000;
+
+struct Gap
+{
+    qint64 from = 0; // monotonic clock, ns: the same clock in every process of the machine
+    qint64 to = 0;
+};
 
 qint64 threadCpuNs()
 {
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+qint64 monotonicNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+// A 1 ms precise timer; every gap between two firings longer than GapKeptNs past the 1 ms is
+// kept with the main thread's CPU time within it.
+class LatencyProbe
+{
+public:
+    LatencyProbe()
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(1);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { fired(); });
+    }
+    void start()
+    {
+        m_last = monotonicNs();
+        m_lastCpu = threadCpuNs();
+        m_timer.start();
+    }
+    void stop() { m_timer.stop(); }
+    const std::vector<Gap>& gaps() const { return m_gaps; }
+    const std::vector<qint64>& gapCpu() const { return m_cpu; }
+
+private:
+    void fired()
+    {
+        const qint64 now = monotonicNs();
+        const qint64 cpu = threadCpuNs();
+        if (now - m_last - 1'000'000 > GapKeptNs) {
+            m_gaps.push_back({m_last + 1'000'000, now});
+            m_cpu.push_back(cpu - m_lastCpu);
+        }
+        m_last = now;
+        m_lastCpu = cpu;
+    }
+
+    QTimer m_timer;
+    qint64 m_last = 0;
+    qint64 m_lastCpu = 0;
+    std::vector<Gap> m_gaps;
+    std::vector<qint64> m_cpu;
+};
+
+// --control-probe: the probe alone, until its standard input closes; then its gaps, one
+// "from to" line each, on standard output.
+int runControlProbe()
+{
+    LatencyProbe probe;
+    probe.start();
+    QSocketNotifier input(0, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, [&input] {
+        char buffer[64];
+        if (read(0, buffer, sizeof buffer) <= 0) {
+            input.setEnabled(false);
+            QCoreApplication::exit(0);
+        }
+    });
+    QCoreApplication::exec();
+    for (const Gap& gap : probe.gaps())
+        std::printf("%lld %lld\n", static_cast<long long>(gap.from),
+                    static_cast<long long>(gap.to));
+    return 0;
+}
+
+// How much of gap no control gap covers.
+qint64 unseenByControl(const Gap& gap, const std::vector<Gap>& control)
+{
+    qint64 covered = 0;
+    qint64 reached = gap.from; // control gaps are in time order and do not overlap
+    for (const Gap& c : control) {
+        const qint64 from = std::max(c.from, reached), to = std::min(c.to, gap.to);
+        if (to > from) {
+            covered += to - from;
+            reached = to;
+        }
+    }
+    return gap.to - gap.from - covered;
+}
+
+double residentMiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    return 0;
 }
 
 int freePort()
@@ -65,7 +181,10 @@ struct Result
 {
     double seconds = 0;
     double stallMs = 0;
-    double stallCpuMs = 0; // CPU time of the main thread within the longest stall
+    double stallCpuMs = 0;    // CPU time of the main thread within the longest stall
+    double unseenStallMs = 0; // the longest stall less what the control probe saw of it
+    qint64 skippedTicks = 0;
+    double residentMiB = 0;
     bool ok = false;
 };
 
@@ -101,31 +220,20 @@ Result runOnce()
         core.scheduleEditor().InsertLineFromList(item, ScheduleEditor::ListKind::Images, name);
     }
 
-    // The latency probe: a 1 ms timer; how late it fires is how long the loop was busy.
-    QElapsedTimer sinceLast;
-    qint64 worstNs = 0;
-    qint64 worstCpuNs = 0;
-    qint64 lastCpuNs = threadCpuNs();
-    QTimer probe;
-    probe.setTimerType(Qt::PreciseTimer);
-    probe.setInterval(1);
-    QObject::connect(&probe, &QTimer::timeout, [&] {
-        const qint64 late = sinceLast.nsecsElapsed() - 1'000'000;
-        const qint64 cpu = threadCpuNs();
-        if (late > worstNs) {
-            worstNs = late;
-            worstCpuNs = cpu - lastCpuNs;
-        }
-        lastCpuNs = cpu;
-        sinceLast.restart();
-    });
+    // The latency probes: one here, the control in a process of its own.
+    LatencyProbe probe;
+    QProcess control;
+    control.setProgram(QCoreApplication::applicationFilePath());
+    control.setArguments({QStringLiteral("--control-probe")});
+    control.start();
+    if (!control.waitForStarted(5000))
+        return result;
 
     const QString sent = home.filePath(QStringLiteral("Info/tx.sch"));
     QElapsedTimer clock;
     window.show(); // the link starts connecting and the tick starts
     clock.start();
     window.scheduleTab()->findChild<QPushButton*>(QStringLiteral("btnTxSch"))->click();
-    sinceLast.start();
     probe.start();
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
@@ -136,8 +244,26 @@ Result runOnce()
     QApplication::exec();
     probe.stop();
     result.seconds = double(clock.nsecsElapsed()) / 1e9;
-    result.stallMs = double(worstNs) / 1e6;
-    result.stallCpuMs = double(worstCpuNs) / 1e6;
+    result.skippedTicks = core.skippedTicks();
+    result.residentMiB = residentMiB();
+    control.closeWriteChannel();
+    control.waitForFinished(10000);
+    std::vector<Gap> controlGaps;
+    for (const QByteArray& line : control.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> fields = line.split(' ');
+        if (fields.size() == 2)
+            controlGaps.push_back({fields[0].toLongLong(), fields[1].toLongLong()});
+    }
+    for (size_t i = 0; i < probe.gaps().size(); ++i) {
+        const Gap& gap = probe.gaps()[i];
+        const double ms = double(gap.to - gap.from) / 1e6;
+        if (ms > result.stallMs) {
+            result.stallMs = ms;
+            result.stallCpuMs = double(probe.gapCpu()[i]) / 1e6;
+        }
+        result.unseenStallMs =
+            std::max(result.unseenStallMs, double(unseenByControl(gap, controlGaps)) / 1e6);
+    }
     result.ok = QFile::exists(sent) && core.scheduleTransfer().confirmed() >= Entries - 1;
     board.terminate();
     board.waitForFinished(3000);
@@ -148,17 +274,22 @@ Result runOnce()
 
 int main(int argc, char* argv[])
 {
+    if (argc > 1 && qstrcmp(argv[1], "--control-probe") == 0) {
+        QCoreApplication app(argc, argv);
+        return runControlProbe();
+    }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
-    std::printf("floor %.1f s (%d entries x 4 ticks + 50 ticks connect wait)\n", FloorSeconds,
-                Entries);
+    std::printf("floor=%.1f entries=%d\n", FloorSeconds, Entries);
     for (int run = 1; run <= runs; ++run) {
         const Result r = runOnce();
-        std::printf("run %d: %s %.3f s, ratio %.4f, longest main-thread stall %.1f ms "
-                    "(%.1f ms of it on the CPU)\n",
-                    run, r.ok ? "ok" : "FAILED", r.seconds, r.seconds / FloorSeconds, r.stallMs,
-                    r.stallCpuMs);
+        // One line of key=value pairs, read by script/bench.
+        std::printf("run=%d ok=%d seconds=%.3f ratio=%.4f skipped=%lld stall_ms=%.1f "
+                    "stall_cpu_ms=%.1f unseen_ms=%.1f rss_mib=%.1f\n",
+                    run, r.ok ? 1 : 0, r.seconds, r.seconds / FloorSeconds,
+                    static_cast<long long>(r.skippedTicks), r.stallMs, r.stallCpuMs,
+                    r.unseenStallMs, r.residentMiB);
         std::fflush(stdout);
     }
     return 0;

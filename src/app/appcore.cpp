@@ -249,3 +249,8 @@ bool AppCore::isTickRunning() const
 {
     return m_tick && m_tick->isRunning();
 }
+
+qint64 AppCore::skippedTicks() const
+{
+    return m_tick ? m_tick->skippedTicks() : 0;
+}

@@ -104,6 +104,8 @@ public:
     // The link of TxMode once OpenLink ran; null before, and for a TxMode outside 0..2.
     BoardLink* link() const;
     bool isTickRunning() const;
+    // Ticks the tick thread skipped after stalls so far (0 before StartTick).
+    qint64 skippedTicks() const;
     // Reports removed serial ports (any port, any mode); also told when the open port fails.
     SerialDeviceWatcher& serialWatcher() { return *m_watcher; }
 

@@ -4,16 +4,16 @@
 #include "app/closerequest.h"
 #include "app/singleinstance.h"
 #include "app/workspace.h"
+#include "ui/hiddenwindows.h"
 #include "ui/koreandesktop.h"
 #include "ui/scheduletab.h"
 #include "ui/settingstab.h"
 #include "ui/tfrmeditor.h"
 #include "ui/tfrmmain.h"
-#include "ui/tfrmmem.h"
-#include "ui/tfrmspecial.h"
 #include "ui/widgetdialogs.h"
 
 #include <QApplication>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QTimer>
@@ -44,7 +44,7 @@ void scheduleSettingsScreenshots(TfrmMain& window, const QString& folder)
         saveGrab(window, folder + QLatin1Char('/') + name);
     };
     QTimer::singleShot(800, &window, [&window, save] {
-        window.pgMain()->setCurrentWidget(window.settingsTab());
+        window.showPage(window.settingsTab());
         save(QStringLiteral("settings.png"));
         window.core().settings().SensorCheckClick(371);
     });
@@ -89,6 +89,17 @@ void scheduleEditorScreenshot(TfrmMain& window, TfrmEditor& editor, const QStrin
     });
 }
 
+// Benchmark aid: "--send-schedule" presses "스케줄 전송" once the window is set up, as the
+// operator would; the whole-program benchmark measures the program during and after that.
+void sendScheduleOnceShown(TfrmMain& window)
+{
+    QTimer::singleShot(0, &window, [&window] {
+        if (auto* button =
+                window.scheduleTab()->findChild<QPushButton*>(QStringLiteral("btnTxSch")))
+            button->click();
+    });
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -128,14 +139,8 @@ int main(int argc, char* argv[])
         AppCore core(DefaultWorkspaceHome());
         TfrmMain frmMain(core, dialogs);
         dialogs.setParentWidget(&frmMain);
-        TfrmEditor frmEditor(core.paths().home, dialogs);
-        frmMain.scheduleTab()->setEditorWindow(&frmEditor);
-        TfrmSpecial frmSpecial;
-        frmEditor.setSpecialPicker(&frmSpecial);
-        TfrmMem frmMem(core);
-        // "메모리 읽기" shows the viewer without closing anything.
-        QObject::connect(frmMain.settingsTab(), &SettingsTab::memoryViewerRequested, &frmMem,
-                         [&frmMem, &frmMain] { frmMem.showCentred(&frmMain); });
+        // The text editor, its picker and the memory viewer, each made when first opened.
+        HiddenWindows hidden(core, dialogs, frmMain);
         // The loop ends with the main window, even while another window is open. exit, not quit:
         // quit would ask every window to close again.
         QObject::connect(&frmMain, &TfrmMain::closed, &app, [] { QApplication::exit(0); });
@@ -149,7 +154,9 @@ int main(int argc, char* argv[])
             scheduleSettingsScreenshots(frmMain, folder);
         if (const QString file = screenshotFile(arguments, QStringLiteral("--screenshot-editor"));
             !file.isEmpty())
-            scheduleEditorScreenshot(frmMain, frmEditor, file);
+            scheduleEditorScreenshot(frmMain, hidden.editor(), file);
+        if (arguments.contains(QStringLiteral("--send-schedule")))
+            sendScheduleOnceShown(frmMain);
         if (!signalled)
             QApplication::exec();
         dialogs.setParentWidget(nullptr);

@@ -166,7 +166,12 @@ ConfigLoadResult LoadConfig(BoardConfig& config, const QString& path, const QDat
     QString readError;
     if (!IniFile::fromFileForUpdate(path, &ini, &readError))
         result.errors.append(readError);
+    ReadConfig(config, ini, now, result.errors);
+    return result;
+}
 
+void ReadConfig(BoardConfig& config, const IniFile& ini, const QDateTime& now, QStringList& errors)
+{
     config.TxMode = ini.readInteger(System, u"TxMode", 0);
     config.IP = Cp949::truncated(ini.readString(System, u"IP", DefaultIp), BoardConfig::IpRoom);
     config.Port = ini.readInteger(System, u"Port", 3001);
@@ -175,7 +180,7 @@ ConfigLoadResult LoadConfig(BoardConfig& config, const QString& path, const QDat
     config.BrightMode = ini.readInteger(System, u"BrightMode", 2);
     config.ComDevice = ini.readString(System, u"ComDevice");
 
-    loadBright(config, ini, result.errors);
+    loadBright(config, ini, errors);
 
     config.SchFile = Cp949::truncated(ini.readString(SchSection, u"File", DefaultSchFile),
                                       BoardConfig::SchFileRoom);
@@ -227,7 +232,6 @@ ConfigLoadResult LoadConfig(BoardConfig& config, const QString& path, const QDat
     }
 
     config.SpareCells.fill(BoardConfig::NotRead);
-    return result;
 }
 
 bool SaveConfig(const BoardConfig& config, const QString& path, QString* error)
@@ -236,7 +240,12 @@ bool SaveConfig(const BoardConfig& config, const QString& path, QString* error)
     IniFile ini;
     if (!IniFile::fromFileForUpdate(path, &ini, error))
         return false;
+    WriteConfig(config, ini);
+    return ini.save(path, error);
+}
 
+void WriteConfig(const BoardConfig& config, IniFile& ini)
+{
     ini.writeInteger(System, u"TxMode", config.TxMode);
     ini.writeString(System, u"IP", Cp949::truncated(config.IP, BoardConfig::IpRoom));
     ini.writeInteger(System, u"Port", config.Port);
@@ -294,6 +303,4 @@ bool SaveConfig(const BoardConfig& config, const QString& path, QString* error)
         ini.writeInteger(section, u"Gap", font.Gap);
         ini.writeString(section, u"Image", Cp949::truncated(font.Image, BoardConfig::ImageRoom));
     }
-
-    return ini.save(path, error);
 }

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <array>
 
+class IniFile;
+
 // One slot of the brightness timetable.
 struct BrightSlot
 {
@@ -96,6 +98,11 @@ ConfigLoadResult LoadConfig(BoardConfig& config, const QString& path, const QDat
 // Writes every key of every section, keeping what the program does not know.
 // On failure returns false with the writer's error in *error; the old file stays intact.
 bool SaveConfig(const BoardConfig& config, const QString& path, QString* error);
+
+// The two halves of LoadConfig and SaveConfig without the file: fill config from a document
+// (malformed values appended to errors), and write every key of config into a document.
+void ReadConfig(BoardConfig& config, const IniFile& ini, const QDateTime& now, QStringList& errors);
+void WriteConfig(const BoardConfig& config, IniFile& ini);
 
 // Date-times in config.ini use the Korean Windows form "2017-03-15 오후 2:05:09".
 QString formatConfigDateTime(const QDateTime& value);

@@ -111,6 +111,10 @@ namespace Cp949 {
 
 QByteArray encode(QStringView text)
 {
+    // ASCII is the same bytes in CP949; most lines of the program's files are ASCII only, and
+    // opening a converter costs more than converting them.
+    if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; }))
+        return text.toLatin1();
     const QByteArray utf8 = text.toUtf8(); // a lone surrogate becomes U+FFFD, then '?'
     QByteArray out;
     out.reserve(utf8.size());
@@ -143,6 +147,8 @@ QString decode(QByteArrayView bytes)
     // character becomes one U+FFFD, so an ASCII byte after a stray lead byte survives. iconv's
     // own error position cannot be trusted for this: on some unmapped pairs glibc steps over
     // the pair before it reports the error.
+    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) == 0; }))
+        return QString::fromLatin1(bytes.data(), bytes.size());
     QByteArray utf8;
     utf8.reserve(bytes.size() * 3 / 2);
     Converter converter("UTF-8", "CP949");

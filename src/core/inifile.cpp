@@ -126,11 +126,28 @@ bool IniFile::save(const QString& path, QString* error) const
 qsizetype IniFile::findSection(QStringView section) const
 {
     const QStringView name = section.trimmed();
-    for (qsizetype i = 0; i < m_lines.size(); ++i) {
-        if (m_lines.at(i).kind == Line::Section && sameName(m_lines.at(i).section, name))
-            return i;
+    if (!m_sectionIndexValid) {
+        m_sectionLines.clear();
+        m_sectionIndex.clear();
+        for (qsizetype i = 0; i < m_lines.size(); ++i) {
+            if (m_lines.at(i).kind != Line::Section)
+                continue;
+            const QString folded = m_lines.at(i).section.toCaseFolded();
+            if (!m_sectionIndex.contains(folded)) // the first of equal names wins
+                m_sectionIndex.insert(folded, m_sectionLines.size());
+            m_sectionLines.append(i);
+        }
+        m_lastOrdinal = -1;
+        m_sectionIndexValid = true;
     }
-    return -1;
+    if (m_lastOrdinal < 0 || name != m_lastSection) {
+        const auto found = m_sectionIndex.constFind(name.toString().toCaseFolded());
+        if (found == m_sectionIndex.cend())
+            return -1;
+        m_lastSection = name.toString();
+        m_lastOrdinal = found.value();
+    }
+    return m_sectionLines.at(m_lastOrdinal);
 }
 
 qsizetype IniFile::sectionEnd(qsizetype sectionLine) const
@@ -164,6 +181,10 @@ qsizetype IniFile::findOrAppendSection(QStringView section)
     line.kind = Line::Section;
     line.section = section.trimmed().toString();
     line.raw = Cp949::encode(QStringLiteral("[%1]").arg(line.section));
+    if (m_sectionIndexValid) {
+        m_sectionIndex.insert(line.section.toCaseFolded(), m_sectionLines.size());
+        m_sectionLines.append(m_lines.size());
+    }
     m_lines.append(std::move(line));
     return m_lines.size() - 1;
 }
@@ -293,6 +314,10 @@ void IniFile::writeString(QStringView section, QStringView key, const QString& v
             at = i + 1;
     }
     m_lines.insert(at, std::move(line));
+    // Every section after the new line moves down one.
+    for (qsizetype& line : m_sectionLines)
+        if (line >= at)
+            ++line;
 }
 
 void IniFile::writeInteger(QStringView section, QStringView key, int value)
@@ -313,11 +338,14 @@ void IniFile::eraseSection(QStringView section)
     if (sectionLine < 0)
         return;
     m_lines.remove(sectionLine, sectionEnd(sectionLine) - sectionLine);
+    m_sectionIndexValid = false;
 }
 
 void IniFile::eraseKey(QStringView section, QStringView key)
 {
     const qsizetype keyLine = findKey(findSection(section), key);
-    if (keyLine >= 0)
+    if (keyLine >= 0) {
         m_lines.removeAt(keyLine);
+        m_sectionIndexValid = false;
+    }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -79,6 +80,17 @@ private:
         } kind = Other;
     };
     QList<Line> m_lines;
+    // Where the sections are: a schedule file is read by looking up 240 keys, and a scan of
+    // every line for each was most of the time spent reading one. m_sectionLines holds the line
+    // of every section in order; m_sectionIndex the ordinal of the first section of each
+    // case-folded name; the last name looked up is remembered as given, since keys are mostly
+    // read section by section. Built on the first look-up, moved along when a line is inserted,
+    // rebuilt after a removal. Not safe for look-ups from two threads at once.
+    mutable QList<qsizetype> m_sectionLines;
+    mutable QHash<QString, qsizetype> m_sectionIndex;
+    mutable QString m_lastSection;
+    mutable qsizetype m_lastOrdinal = -1;
+    mutable bool m_sectionIndexValid = false;
 
     qsizetype findSection(QStringView section) const;
     qsizetype findKey(qsizetype sectionLine, QStringView key) const;

@@ -116,6 +116,12 @@ void TCompSocket::onStateChanged(QAbstractSocket::SocketState state)
 {
     if (state == QAbstractSocket::ConnectingState)
         emit statusText(1, QStringLiteral("Connecting..."));
+    // The timer only retries a lost connection: while connected it would wake the idle
+    // program ten times a second for nothing.
+    if (state == QAbstractSocket::ConnectedState)
+        m_timer->stop();
+    else if (!m_timer->isActive())
+        m_timer->start();
 }
 
 void TCompSocket::onConnected()

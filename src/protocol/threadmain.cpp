@@ -68,5 +68,6 @@ void ThreadMain::run()
         if (m_stop)
             return;
         schedule.advance(nowMs());
+        m_skipped.store(schedule.skipped(), std::memory_order_relaxed);
     }
 }

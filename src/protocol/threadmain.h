@@ -3,6 +3,7 @@
 #include "protocol/tickschedule.h"
 
 #include <QThread>
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -32,6 +33,9 @@ public:
 
     // Asks the thread to end; safe from any thread.
     void stop();
+    // Deadlines skipped after stalls of a whole period or more, so far; safe from any thread.
+    // A transfer takes a fixed number of ticks, so each skipped one lengthens it by 100 ms.
+    qint64 skippedTicks() const { return m_skipped.load(std::memory_order_relaxed); }
 
 protected:
     void run() override;
@@ -42,4 +46,5 @@ private:
     std::condition_variable m_wake;
     bool m_stop = false;     // guarded by m_mutex
     bool m_tickDone = false; // guarded by m_mutex
+    std::atomic<qint64> m_skipped{0};
 };

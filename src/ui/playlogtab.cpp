@@ -181,26 +181,3 @@ void PlayLogTab::btnPlayLogCsvClick()
                               .arg(QFileInfo(path).fileName(), error),
                           Dialogs::Icon::Error);
 }
-
-LazyTabPage::LazyTabPage(Builder builder, QWidget* parent)
-    : QWidget(parent), m_builder(std::move(builder))
-{
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-}
-
-QWidget* LazyTabPage::content()
-{
-    if (!m_content && m_builder) {
-        m_content = m_builder(this);
-        layout()->addWidget(m_content);
-        m_content->show(); // a child added to a shown page stays hidden otherwise
-    }
-    return m_content;
-}
-
-void LazyTabPage::showEvent(QShowEvent* event)
-{
-    content();
-    QWidget::showEvent(event);
-}

@@ -5,7 +5,6 @@
 #include <QDate>
 #include <QTimer>
 #include <QWidget>
-#include <functional>
 
 class AppCore;
 class Dialogs;
@@ -50,23 +49,4 @@ private:
     QTableWidget* m_transfers = nullptr;
     QTimer m_follow;
     PlayLogDay m_day;
-};
-
-// A tab page whose content is built the first time it is shown, so that a tab the operator
-// never opens costs nothing at start-up.
-class LazyTabPage : public QWidget
-{
-    Q_OBJECT
-public:
-    using Builder = std::function<QWidget*(QWidget* parent)>;
-    explicit LazyTabPage(Builder builder, QWidget* parent = nullptr);
-    // The content, built now if it was not yet.
-    QWidget* content();
-
-protected:
-    void showEvent(QShowEvent* event) override;
-
-private:
-    Builder m_builder;
-    QWidget* m_content = nullptr;
 };

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 class AppCore;
@@ -34,7 +35,15 @@ public:
     ~ScheduleTab() override;
 
     // The text editor window "텍스트 편집" opens; created after the main window.
-    void setEditorWindow(TfrmEditor* editor) { m_editorWindow = editor; }
+    void setEditorWindow(TfrmEditor* editor)
+    {
+        m_editorWindow = [editor] { return editor; };
+    }
+    // The same, for a window created the first time "텍스트 편집" is pressed.
+    void setEditorWindowSource(std::function<TfrmEditor*()> source)
+    {
+        m_editorWindow = std::move(source);
+    }
     // The paint program starter of "이미지 편집" (tests replace its seams).
     PaintLauncher& paintLauncher() { return *m_paint; }
     // The transfer progress the main window shows in its status bar: items confirmed of the
@@ -100,7 +109,7 @@ private:
     ScheduleTableModel* m_model = nullptr;
     std::unique_ptr<SchedulePreview> m_preview;
     std::unique_ptr<PaintLauncher> m_paint;
-    TfrmEditor* m_editorWindow = nullptr;
+    std::function<TfrmEditor*()> m_editorWindow;
     QLabel* m_lblConWait = nullptr;
     QPushButton* m_btnImgDirOpen = nullptr;
     QGroupBox* m_grpSch = nullptr;

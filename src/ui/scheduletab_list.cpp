@@ -170,18 +170,19 @@ void ScheduleTab::btnEditBmpClick()
 
 void ScheduleTab::btnEditTextClick()
 {
-    if (!m_editorWindow)
+    TfrmEditor* editor = m_editorWindow ? m_editorWindow() : nullptr;
+    if (!editor)
         return;
     // A board of 16 × 3 modules, pictures in Data, the board's colours; shown modally,
     // centred over the main window.
-    m_editorWindow->DefaultModulesX = 16;
-    m_editorWindow->DefaultModulesY = 3;
-    m_editorWindow->ImageFolder = m_core.paths().Data;
-    m_editorWindow->ColourMode = '3';
-    m_editorWindow->SetupPalette();
+    editor->DefaultModulesX = 16;
+    editor->DefaultModulesY = 3;
+    editor->ImageFolder = m_core.paths().Data;
+    editor->ColourMode = '3';
+    editor->SetupPalette();
     if (QWidget* main = window())
-        m_editorWindow->move(main->geometry().center() - m_editorWindow->rect().center());
-    m_editorWindow->exec();
+        editor->move(main->geometry().center() - editor->rect().center());
+    editor->exec();
 }
 
 void ScheduleTab::btnImgDirOpenClick()

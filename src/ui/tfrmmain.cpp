@@ -7,6 +7,7 @@
 #include "ui/backgroundtab.h"
 #include "ui/displaytab.h"
 #include "ui/imageview.h"
+#include "ui/lazypages.h"
 #include "ui/playlogtab.h"
 #include "ui/scheduletab.h"
 #include "ui/settingstab.h"
@@ -53,18 +54,7 @@ TfrmMain::TfrmMain(AppCore& core, Dialogs& dialogs, QWidget* parent)
     layout->addWidget(m_statusArea);
     m_pgMain = new QTabWidget(central);
     m_pgMain->setObjectName(QStringLiteral("pgMain"));
-    m_scheduleTab = new ScheduleTab(core, dialogs, m_pgMain);
-    m_backgroundTab = new BackgroundTab(core, dialogs, m_pgMain);
-    m_displayTab = new DisplayTab(core, dialogs, m_pgMain);
-    m_settingsTab = new SettingsTab(core, m_pgMain);
-    m_pgMain->addTab(m_scheduleTab, QStringLiteral("스케줄 편집"));
-    m_pgMain->addTab(m_backgroundTab, QStringLiteral("데이타 배경 편집"));
-    m_pgMain->addTab(m_displayTab, QStringLiteral("데이터 표출 편집"));
-    m_pgMain->addTab(m_settingsTab, QStringLiteral("환경설정"));
-    // The play log, built when first shown.
-    m_pgMain->addTab(
-        new LazyTabPage([this](QWidget* page) { return new PlayLogTab(m_core, m_dialogs, page); }),
-        QStringLiteral("표출 기록"));
+    buildPages();
     layout->addWidget(m_pgMain, 1);
     setCentralWidget(central);
     buildStatusBar();
@@ -97,7 +87,73 @@ TfrmMain::TfrmMain(AppCore& core, Dialogs& dialogs, QWidget* parent)
 
 TfrmMain::~TfrmMain()
 {
+    m_pages->stopBuilding();
     m_core.FormDestroy();
+}
+
+void TfrmMain::buildPages()
+{
+    m_pages = new LazyPages(m_pgMain);
+    m_scheduleTab = new ScheduleTab(m_core, m_dialogs, m_pgMain);
+    m_pages->addBuilt(m_scheduleTab, QStringLiteral("스케줄 편집"));
+    // A page built after the first activation gets the set-up that activation would have given
+    // it: its part of InitMainWindow, then its own steps.
+    m_backgroundPage =
+        m_pages->addLazy(QStringLiteral("데이타 배경 편집"), [this](QWidget* holder) {
+            m_backgroundTab = new BackgroundTab(m_core, m_dialogs, holder);
+            if (!m_firstActivation) {
+                m_backgroundTab->setUp();
+                m_backgroundTab->pageReset();
+                m_backgroundTab->btnReadBackClick();
+            }
+            return m_backgroundTab;
+        });
+    m_displayPage = m_pages->addLazy(QStringLiteral("데이터 표출 편집"), [this](QWidget* holder) {
+        m_displayTab = new DisplayTab(m_core, m_dialogs, holder);
+        if (!m_firstActivation) {
+            m_displayTab->setUp();
+            m_displayTab->pageReset();
+            m_displayTab->btnReadDispStrClick();
+        }
+        return m_displayTab;
+    });
+    m_settingsPage = m_pages->addLazy(QStringLiteral("환경설정"), [this](QWidget* holder) {
+        m_settingsTab = new SettingsTab(m_core, holder);
+        connect(m_settingsTab, &SettingsTab::memoryViewerRequested, this,
+                &TfrmMain::memoryViewerRequested);
+        if (!m_firstActivation) {
+            m_settingsTab->InitPage();
+            m_settingsTab->ShowSettings();
+        }
+        return m_settingsTab;
+    });
+    // The play log, after the four board tabs.
+    m_pages->addLazy(QStringLiteral("표출 기록"),
+                     [this](QWidget* holder) { return new PlayLogTab(m_core, m_dialogs, holder); });
+}
+
+BackgroundTab* TfrmMain::backgroundTab()
+{
+    m_pages->page(m_backgroundPage);
+    return m_backgroundTab;
+}
+
+DisplayTab* TfrmMain::displayTab()
+{
+    m_pages->page(m_displayPage);
+    return m_displayTab;
+}
+
+SettingsTab* TfrmMain::settingsTab()
+{
+    m_pages->page(m_settingsPage);
+    return m_settingsTab;
+}
+
+void TfrmMain::showPage(QWidget* page)
+{
+    if (const int index = m_pages->indexOf(page); index >= 0)
+        m_pgMain->setCurrentIndex(index);
 }
 
 void TfrmMain::buildStatusBar()
@@ -145,14 +201,27 @@ void TfrmMain::FormActivate()
         return;
     m_firstActivation = false;
     InitMainWindow();
-    // Both data screen editors: reset, then read screen 1.
-    m_backgroundTab->pageReset();
-    m_backgroundTab->btnReadBackClick();
-    m_displayTab->pageReset();
-    m_displayTab->btnReadDispStrClick();
+    // Both data screen editors: reset, then read screen 1. A page not built yet gets its
+    // files read now all the same, in their place in the start-up order; the page resets and
+    // reads again when it is built.
+    DataScreens& screens = m_core.dataScreens();
+    if (m_backgroundTab) {
+        m_backgroundTab->pageReset();
+        m_backgroundTab->btnReadBackClick();
+    } else {
+        screens.setItemFolder(m_core.paths().Item);
+        screens.readBackground(0);
+    }
+    if (m_displayTab) {
+        m_displayTab->pageReset();
+        m_displayTab->btnReadDispStrClick();
+    } else {
+        screens.readDisplayFields(0);
+    }
     // The schedule grid with its caption "스케줄 [ %s ]", then the settings page.
     m_scheduleTab->fillOnActivation();
-    m_settingsTab->ShowSettings();
+    if (m_settingsTab)
+        m_settingsTab->ShowSettings();
     m_core.OpenLink();
     m_core.StartTick();
 }
@@ -170,11 +239,15 @@ void TfrmMain::InitMainWindow()
     m_statusArea->imgTx()->setGeometry(QRect(QPoint(7, 27), BoardSize));
     m_statusArea->imgTx()->setBlank(BoardSize);
 
-    // The level and width items, the hidden sensor check panel, the first pages.
-    m_settingsTab->InitPage();
-    // The data screen tabs: screen choice, font lists, previews, the three colours offered.
-    m_backgroundTab->setUp();
-    m_displayTab->setUp();
+    // The level and width items, the hidden sensor check panel, the first pages; the data screen
+    // tabs: screen choice, font lists, previews, the three colours offered. Pages not built yet
+    // get theirs when they are built.
+    if (m_settingsTab)
+        m_settingsTab->InitPage();
+    if (m_backgroundTab)
+        m_backgroundTab->setUp();
+    if (m_displayTab)
+        m_displayTab->setUp();
 
     m_pgMain->setCurrentIndex(0);
 
@@ -184,6 +257,8 @@ void TfrmMain::InitMainWindow()
 
 QWidget* TfrmMain::FindControlByTag(ControlKind kind, int number) const
 {
+    // The numbered controls are on the settings page: it is built before it is searched.
+    m_pages->page(m_settingsPage);
     return ::FindControlByTag(this, kind, number);
 }
 

@@ -9,6 +9,7 @@ class AppCore;
 class BackgroundTab;
 class Dialogs;
 class DisplayTab;
+class LazyPages;
 class QLabel;
 class QTabWidget;
 class ScheduleTab;
@@ -18,6 +19,11 @@ class StatusArea;
 // The one main window: the status area, the four tabs and the status bar. The state it shows
 // belongs to AppCore, which the program creates before any window; the window runs the
 // start-up steps (creation, first activation) and asks before it closes.
+//
+// Only the page shown first, the schedule tab, is built with the window; every other page is
+// built when it is first viewed (LazyPages), or when code asks for it through its accessor.
+// The first activation does on those pages' behalf what the operator could notice (the data
+// screen files it reads) and leaves the rest of their set-up to the moment they are built.
 class TfrmMain : public QMainWindow
 {
     Q_OBJECT
@@ -49,9 +55,14 @@ public:
     StatusArea* statusArea() const { return m_statusArea; }
     QTabWidget* pgMain() const { return m_pgMain; }
     ScheduleTab* scheduleTab() const { return m_scheduleTab; }
-    BackgroundTab* backgroundTab() const { return m_backgroundTab; }
-    DisplayTab* displayTab() const { return m_displayTab; }
-    SettingsTab* settingsTab() const { return m_settingsTab; }
+    // The other pages, built here when they were not yet.
+    BackgroundTab* backgroundTab();
+    DisplayTab* displayTab();
+    SettingsTab* settingsTab();
+    // The pages of pgMain; a new tab is one addLazy() in the constructor.
+    LazyPages& pages() const { return *m_pages; }
+    // Shows the tab that holds page (one of the accessors' pages).
+    void showPage(QWidget* page);
     QLabel* statusPanel(int panel) const;
 
 public slots:
@@ -62,6 +73,8 @@ public slots:
 signals:
     // The operator agreed to close; the program's message loop ends on it.
     void closed();
+    // "메모리 읽기" on the settings page: the memory viewer is to be shown.
+    void memoryViewerRequested();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -69,15 +82,20 @@ protected:
 
 private:
     void buildStatusBar();
+    void buildPages();
 
     AppCore& m_core;
     Dialogs& m_dialogs;
     StatusArea* m_statusArea = nullptr;
     QTabWidget* m_pgMain = nullptr;
+    LazyPages* m_pages = nullptr;
     ScheduleTab* m_scheduleTab = nullptr;
     BackgroundTab* m_backgroundTab = nullptr;
     DisplayTab* m_displayTab = nullptr;
     SettingsTab* m_settingsTab = nullptr;
+    int m_backgroundPage = -1;
+    int m_displayPage = -1;
+    int m_settingsPage = -1;
     std::array<QLabel*, 6> m_panels{};
     bool m_firstActivation = true;
 };

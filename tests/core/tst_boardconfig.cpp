@@ -79,6 +79,7 @@ private slots:
     void unreadableValuesGiveDefaults();
     void savedValuesReadBack();
     void unknownSectionsSurviveSave();
+    void fileAndDocumentAgree();
     void longTextsCutAtCharacterBoundary();
     void comDeviceStoredOnlyWhenSet();
     void refusedSaveReportsAndKeepsFile();
@@ -330,6 +331,32 @@ void TestBoardConfig::unknownSectionsSurviveSave()
     QCOMPARE(ini.readString(u"SYSTEM", u"VendorKey"), QStringLiteral("abc"));
     QCOMPARE(ini.readInteger(u"Sensor_1", u"GetMode", -1), 1);
     QCOMPARE(ini.readInteger(u"Sensor_2", u"GetMode", -1), 2);
+}
+
+// The fuzz target drives ReadConfig and WriteConfig in memory; through the file, LoadConfig and
+// SaveConfig must give the same record, the same errors and the same bytes.
+void TestBoardConfig::fileAndDocumentAgree()
+{
+    const QByteArray bytes = "[SYSTEM]\r\nTxMode=2\r\nPort=x\r\nVendorKey=abc\r\n[Bright]\r\n"
+                             "1=a,b,c,d\r\n2=1,7,30,5\r\n[Sch]\r\nFile=\"week.sch\"\r\n";
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("config.ini"));
+    writePlain(path, bytes);
+    BoardConfig fromFile;
+    const ConfigLoadResult loaded = LoadConfig(fromFile, path, Now);
+    QString error;
+    QVERIFY2(SaveConfig(fromFile, path, &error), qPrintable(error));
+
+    IniFile ini = IniFile::fromBytes(bytes);
+    BoardConfig fromDocument;
+    QStringList errors;
+    ReadConfig(fromDocument, ini, Now, errors);
+    WriteConfig(fromDocument, ini);
+
+    compareStored(fromFile, fromDocument);
+    QCOMPARE(errors, loaded.errors);
+    QVERIFY(!errors.isEmpty());
+    QCOMPARE(readAll(path), ini.toBytes());
 }
 
 void TestBoardConfig::longTextsCutAtCharacterBoundary()

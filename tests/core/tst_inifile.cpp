@@ -25,6 +25,7 @@ private slots:
     void valueWithLineBreakStaysOnOneLine();
     void keepsUndecodableBytesOfUntouchedLines();
     void eraseKeyAndSection();
+    void lookUpsFollowEveryEdit();
     void fileRoundTrip();
     void fromFileForUpdateRefusesUnreadableFile();
     void quotedValuesLoseOnePairOfQuotes_data();
@@ -204,6 +205,31 @@ void TestIniFile::eraseKeyAndSection()
     ini.eraseSection(u"b");
     ini.eraseKey(u"Missing", u"k"); // nothing to do, no harm
     QCOMPARE(ini.toBytes(), QByteArray("[A]\r\nj=2\r\n[C]\r\nk=4\r\n"));
+}
+
+// Sections are found through an index of their lines; every insertion and removal moves lines
+// under it. Each step reads back every section, so a stale index shows as a wrong value.
+void TestIniFile::lookUpsFollowEveryEdit()
+{
+    IniFile ini = IniFile::fromBytes("[A]\nk=a\n[B]\nk=b\n[a]\nk=second a\n[C]\nk=c\n");
+    const auto values = [&ini] {
+        QStringList seen;
+        for (const char16_t* section : {u"a", u"B", u"c", u"D"})
+            seen << ini.readString(section, u"k", QStringLiteral("-"));
+        return seen.join(QLatin1Char(' '));
+    };
+    QCOMPARE(values(), QStringLiteral("a b c -"));
+    ini.writeString(u"A", u"new", QStringLiteral("1")); // inserted: B, a, C move down
+    QCOMPARE(values(), QStringLiteral("a b c -"));
+    ini.writeString(u"D", u"k", QStringLiteral("d")); // appended
+    QCOMPARE(values(), QStringLiteral("a b c d"));
+    ini.eraseKey(u"A", u"new");
+    ini.eraseSection(u"A"); // the second [a] is now the first
+    QCOMPARE(values(), QStringLiteral("second a b c d"));
+    ini.eraseSection(u"a");
+    ini.writeString(u"C", u"k", QStringLiteral("c2"));
+    QCOMPARE(values(), QStringLiteral("- b c2 d"));
+    QCOMPARE(ini.toBytes(), QByteArray("[B]\r\nk=b\r\n[C]\r\nk=c2\r\n[D]\r\nk=d\r\n"));
 }
 
 void TestIniFile::fileRoundTrip()

@@ -1,33 +1,22 @@
-// config.ini as any file may hold it: loaded, saved over itself and loaded again.
+// config.ini as any file may hold it: read, written back into the same document and read
+// again, all in memory, as LoadConfig and SaveConfig do it around the file (whose own reading
+// and writing tst_boardconfig covers).
 #include "core/boardconfig.h"
 #include "core/cp949.h"
+#include "core/inifile.h"
 
 #include <QDateTime>
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 #include <cstdint>
 #include <cstdio>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    // One folder for the whole run, in memory where possible: every save syncs to disk.
-    static QTemporaryDir dir(QDir(QStringLiteral("/dev/shm")).exists()
-                                 ? QStringLiteral("/dev/shm/sorvak-fuzz-XXXXXX")
-                                 : QDir::tempPath() + QStringLiteral("/sorvak-fuzz-XXXXXX"));
-    const QString path = dir.filePath(QStringLiteral("config.ini"));
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return 0;
-        file.write(reinterpret_cast<const char*>(data), qsizetype(size));
-    }
     const QDateTime now(QDate(2026, 12, 12), QTime(12, 0));
+    IniFile ini = IniFile::fromBytes(QByteArrayView(data, qsizetype(size)));
     BoardConfig config;
-    LoadConfig(config, path, now);
-    QString error;
-    if (!SaveConfig(config, path, &error))
-        return 0;
+    QStringList errors;
+    ReadConfig(config, ini, now, errors);
+    WriteConfig(config, ini);
     // A value saved as it was loaded keeps its bytes, so it reads back the same. A value the
     // load changed (cut to its room) is written anew: text that CP949 cannot hold (from
     // undecodable bytes) is then stored as '?' and a line break inside it as a blank; blanks
@@ -38,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             .replace(QLatin1Char('\n'), QLatin1Char(' '));
     };
     BoardConfig again;
-    LoadConfig(again, path, now);
+    ReadConfig(again, IniFile::fromBytes(ini.toBytes()), now, errors);
     const auto same = [&stored](const QString& read, const QString& saved) {
         return read == saved || read == stored(saved);
     };

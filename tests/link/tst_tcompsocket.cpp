@@ -6,6 +6,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <memory>
 #include <netinet/in.h>
@@ -109,6 +110,9 @@ void TestTCompSocket::bytesFlowAndReconnectAfterPeerCloses()
     QTcpSocket* peer = board.nextPendingConnection();
     QCOMPARE(reports.log.last(), QStringLiteral("전광판 접속 성공"));
     QCOMPARE(reports.panel1.last(), QStringLiteral("Connect."));
+    // The retry timer does not wake a connected link.
+    auto* retry = link.findChild<QTimer*>();
+    QVERIFY(retry && !retry->isActive());
 
     // Header and payload go out as handed over; the answer comes back through received().
     QVERIFY(link.send(QByteArray("\x7e\x7e\x00\x01", 4)));
@@ -131,6 +135,7 @@ void TestTCompSocket::bytesFlowAndReconnectAfterPeerCloses()
     QVERIFY(!reports.log.contains(QStringLiteral("전광판 접속 Error")));
     QVERIFY(!link.isReady());
     QVERIFY(!link.send("x"));
+    QVERIFY(retry->isActive());
     now = 22999;
     link.timerTick();
     QTest::qWait(250);
