@@ -195,7 +195,7 @@ void ReadConfig(BoardConfig& config, const IniFile& ini, const QDateTime& now, Q
         counter.UnreadStart.clear();
         if (!start.isValid() && !startText.isEmpty()) {
             counter.UnreadStart = startText;
-            result.errors.append(
+            errors.append(
                 QStringLiteral("[%1] Start=%2 : 날짜로 읽을 수 없어 지금 시각으로 대신합니다. "
                                "무재해 %3을(를) 적용할 때까지 파일의 값은 그대로 둡니다.")
                     .arg(section, startText, QString::number(n)));

@@ -82,13 +82,15 @@ void TestPlayLog::recordsChangesAndTransmissions()
     };
     at(1);
     for (const char* line : {"L,3,초기화", "A,1,item1.bmp", "A,2,item2.bmp", "S,3,저장"}) {
-        emit comm.entryOutcome(QString::fromUtf8(line), EntryOutcome::Sent);
-        emit comm.entryOutcome(QString::fromUtf8(line), QByteArray(line).startsWith("A,2")
-                                                            ? EntryOutcome::Refused
-                                                            : EntryOutcome::Confirmed);
+        emit comm.entryOutcome(QString::fromUtf8(line), EntryOutcome::Sent, quint64(0));
+        emit comm.entryOutcome(QString::fromUtf8(line),
+                               QByteArray(line).startsWith("A,2") ? EntryOutcome::Refused
+                                                                  : EntryOutcome::Confirmed,
+                               quint64(0));
     }
-    emit comm.entryOutcome(QStringLiteral("r,54,6"), EntryOutcome::Confirmed); // not recorded
-    emit comm.entryOutcome(QStringLiteral("T,0,시간"), EntryOutcome::Confirmed);
+    emit comm.entryOutcome(QStringLiteral("r,54,6"), EntryOutcome::Confirmed,
+                           quint64(0)); // not recorded
+    emit comm.entryOutcome(QStringLiteral("T,0,시간"), EntryOutcome::Confirmed, quint64(0));
     at(10);
     emit comm.monitorMessage(monitor(1, true));
     at(12);
@@ -154,11 +156,11 @@ void TestPlayLog::itemShownBeforeTheStoreIsConfirmedCountsAsShown()
             return std::nullopt;
         return PlayLogRecorder::Line{QStringLiteral("a.bmp"), QStringLiteral("정지"), 10};
     });
-    emit comm.entryOutcome(QStringLiteral("S,3,저장"), EntryOutcome::Sent);
+    emit comm.entryOutcome(QStringLiteral("S,3,저장"), EntryOutcome::Sent, quint64(0));
     emit comm.monitorMessage(monitor(1, true));
     now = now.addMSecs(200);
     committed = true;
-    emit comm.entryOutcome(QStringLiteral("S,3,저장"), EntryOutcome::Confirmed);
+    emit comm.entryOutcome(QStringLiteral("S,3,저장"), EntryOutcome::Confirmed, quint64(0));
     now = now.addSecs(5);
     emit comm.monitorMessage(monitor(2, true));
     log.flush();
@@ -320,7 +322,7 @@ void TestPlayLog::clockCheckWaitsForTheWayAndReadsTheDial()
     }
     // Switched off, nothing more is read, even when the hour has passed.
     comm.txModel()->setStringList({});
-    emit comm.entryOutcome(BoardClockCheck::ReadEntry, EntryOutcome::Confirmed);
+    emit comm.entryOutcome(BoardClockCheck::ReadEntry, EntryOutcome::Confirmed, quint64(0));
     check.setEnabled(false);
     now = now.addSecs(2 * 3600);
     check.poll();
