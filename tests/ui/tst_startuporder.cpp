@@ -230,6 +230,8 @@ void TestStartupOrder::observableOrderOfAStart()
         QStringLiteral("log [Bright] 1=a,b,c,d: 'a' is not a valid integer value"),
         QStringLiteral("read Sch/week.sch"),
         QStringLiteral("read Item/데이타_1_str.ini"),
+        // The play log's own section of the configuration ([Sorvak]), read as its records open.
+        QStringLiteral("read Info/config.ini"),
         QStringLiteral("message [Bright] 1=a,b,c,d: 'a' is not a valid integer value"),
         QStringLiteral("show"),
         // First activation: screen 1 for the background editor and the display-field editor,
@@ -244,6 +246,10 @@ void TestStartupOrder::observableOrderOfAStart()
     };
     QStringList seen;
     for (const QString& event : m_observer->events) {
+        // The play log opens its database on its own writer thread, whenever that thread gets
+        // to it: not a step of the start-up order.
+        if (event.startsWith(QStringLiteral("read Info/playlog.sqlite")))
+            continue;
         seen.append(event);
         if (event == QStringLiteral("first paint"))
             break;
@@ -257,8 +263,9 @@ void TestStartupOrder::pagesBuiltLateShowTheActivationsWork()
 {
     start();
     QTabWidget* pages = m_window->pgMain();
-    QCOMPARE(pages->count(), 4);
+    QCOMPARE(pages->count(), 5);
     QCOMPARE(pages->tabText(3), QStringLiteral("환경설정"));
+    QCOMPARE(pages->tabText(4), QStringLiteral("표출 기록"));
 
     // The settings page, first viewed now, holds the configuration; the slot numbers reach
     // its controls.
