@@ -34,14 +34,14 @@ PlayLogRecorder::PlayLogRecorder(CommCore& comm, PlayLog& log, LineLookup lookup
     connect(&m_linkTimer, &QTimer::timeout, this, &PlayLogRecorder::pollLink);
 }
 
-PlayLogEvent PlayLogRecorder::event(PlayLogEvent::Kind kind) const
+PlayLogEvent PlayLogRecorder::newEvent(PlayLogEvent::Kind kind) const
 {
     return PlayLogEvent::at(m_comm.now(), kind);
 }
 
 void PlayLogRecorder::start()
 {
-    m_log.record(event(PlayLogEvent::Kind::Start));
+    m_log.record(newEvent(PlayLogEvent::Kind::Start));
     m_linkUp.reset();
     m_shown.reset();
     pollLink();
@@ -51,12 +51,12 @@ void PlayLogRecorder::start()
 void PlayLogRecorder::stop()
 {
     m_linkTimer.stop();
-    m_log.record(event(PlayLogEvent::Kind::Stop));
+    m_log.record(newEvent(PlayLogEvent::Kind::Stop));
 }
 
 void PlayLogRecorder::recordClock(const QString& note)
 {
-    PlayLogEvent e = event(PlayLogEvent::Kind::Clock);
+    PlayLogEvent e = newEvent(PlayLogEvent::Kind::Clock);
     e.note = note;
     m_log.record(e);
 }
@@ -69,7 +69,7 @@ void PlayLogRecorder::pollLink()
         return;
     // The state before the first look is not news: only a link already up is recorded.
     if (m_linkUp.has_value() || up)
-        m_log.record(event(up ? PlayLogEvent::Kind::LinkUp : PlayLogEvent::Kind::LinkDown));
+        m_log.record(newEvent(up ? PlayLogEvent::Kind::LinkUp : PlayLogEvent::Kind::LinkDown));
     m_linkUp = up;
     m_shown.reset();
     m_unknown.reset();
@@ -89,12 +89,12 @@ void PlayLogRecorder::onMonitor(const QByteArray& frame)
     m_shown = std::pair(item, lit);
     m_unknown.reset();
     if (!lit) {
-        m_log.record(event(PlayLogEvent::Kind::Dark));
+        m_log.record(newEvent(PlayLogEvent::Kind::Dark));
         return;
     }
     const std::optional<Line> line =
         item >= 1 && item <= 40 && m_lookup ? m_lookup(item) : std::nullopt;
-    PlayLogEvent e = event(line ? PlayLogEvent::Kind::Show : PlayLogEvent::Kind::Unknown);
+    PlayLogEvent e = newEvent(line ? PlayLogEvent::Kind::Show : PlayLogEvent::Kind::Unknown);
     e.item = item;
     if (line) {
         e.file = line->file;
@@ -129,7 +129,7 @@ void PlayLogRecorder::onOutcome(const QString& line, EntryOutcome outcome)
     const std::optional<QueueEntry> entry = QueueEntry::parse(line);
     if (entry && entry->letter == 'r')
         return;
-    PlayLogEvent e = event(PlayLogEvent::Kind::Entry);
+    PlayLogEvent e = newEvent(PlayLogEvent::Kind::Entry);
     e.entry = line;
     e.outcome = outcomeText(outcome);
     // "L,3" opens a schedule transmission, its "A" entries for positions 1..40 belong to it,

@@ -40,7 +40,7 @@ public:
     void pollLink();
 
 private:
-    PlayLogEvent event(PlayLogEvent::Kind kind) const;
+    PlayLogEvent newEvent(PlayLogEvent::Kind kind) const;
     void onMonitor(const QByteArray& frame);
     void onOutcome(const QString& line, EntryOutcome outcome);
     void resolveUnknown();
