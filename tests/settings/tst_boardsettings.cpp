@@ -381,8 +381,16 @@ void TestBoardSettings::counterStartInASkippedHour()
     const QDate day(2024, 3, 31);
     QVERIFY(f.settings.MujaeSave(131, {QStringLiteral("100"), QDateTime(day, QTime(2, 30))}));
     QCOMPARE(f.messages(), QStringList{BoardSettings::SavedMessage});
-    QCOMPARE(f.config.Counters[0].Start, QDateTime(day, QTime(3, 0)));
-    QVERIFY(f.file().contains(QStringLiteral("Start=2024-03-31 오전 3:00:00\r\n")));
+    // Qt 6.4 hands over an invalid value for 02:30, which the program moves to 03:00; later
+    // versions move it on by the length of the skip themselves (03:30). Either way the start
+    // is a time the clock shows that day, just after the skip, and it is what the file holds.
+    const QDateTime start = f.config.Counters[0].Start;
+    QVERIFY(start.isValid());
+    QCOMPARE(start.date(), day);
+    QVERIFY2(start.time() >= QTime(3, 0) && start.time() <= QTime(3, 30),
+             qPrintable(start.toString()));
+    QVERIFY(f.file().contains(
+        QStringLiteral("Start=2024-03-31 오전 %1\r\n").arg(start.time().toString(u"h:mm:ss"))));
 }
 
 void TestBoardSettings::unreadStartIsKeptUntilTheCounterIsApplied()
