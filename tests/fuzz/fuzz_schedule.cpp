@@ -14,13 +14,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ScheduleFile::write(schedule, ini);
     // A name written back unchanged keeps its bytes and reads back the same. A name the read
     // changed (cut to its room, reduced to its file-name part) is written anew: what CP949
-    // cannot hold (from undecodable bytes) is then stored as '?', a line break inside it as a
-    // blank, and it is read without blanks around it (a name cut to its room may end in one).
+    // cannot hold (from undecodable bytes) is then stored as '?' and a line break inside it as
+    // a blank; blanks at its ends survive (such a value is written in quotes).
     const auto stored = [](const QString& name) {
         QString kept = Cp949::decode(Cp949::encode(name));
         kept.replace(QLatin1Char('\r'), QLatin1Char(' '))
             .replace(QLatin1Char('\n'), QLatin1Char(' '));
-        return kept.trimmed();
+        return kept;
     };
     const Schedule again = ScheduleFile::read(IniFile::fromBytes(ini.toBytes()));
     for (int n = 1; n <= Schedule::Lines; ++n) {
