@@ -32,7 +32,8 @@ QByteArray toCsv(const PlayLogDay& day)
                               item ? QString::number(e.item) : QString(),
                               field(e.file),
                               field(e.effect),
-                              shown ? QStringLiteral("%1.%2").arg(e.hold / 10).arg(e.hold % 10)
+                              shown ? QStringLiteral("%1.%2").arg(QString::number(e.hold / 10),
+                                                                  QString::number(e.hold % 10))
                                     : QString(),
                               field(e.entry),
                               e.outcome.isEmpty() ? QString() : PlayLogDay::outcomeName(e.outcome),
