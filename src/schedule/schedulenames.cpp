@@ -39,7 +39,7 @@ QString ScheduleNames::problem(const QString& fileName)
         return QStringLiteral("앞뒤에 공백이 있는 이름");
     if (isQuote(fileName.front()) || isQuote(fileName.back()))
         return QStringLiteral("앞뒤에 따옴표가 있는 이름");
-    if (Cp949::decode(Cp949::encode(fileName)) != fileName)
+    if (!Cp949::holds(fileName))
         return QStringLiteral("완성형 한글(CP949)로 쓸 수 없는 글자가 든 이름");
     if (Cp949::byteLength(fileName) > ScheduleLine::FileRoom)
         return QStringLiteral("%1바이트를 넘는 이름").arg(ScheduleLine::FileRoom);
