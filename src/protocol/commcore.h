@@ -79,6 +79,8 @@ public:
     // The id of the entry the channel holds: set when an entry is taken for sending and when it
     // is completed, so that the encoders and the commit of a schedule know which entry it is.
     quint64 currentEntryId() const { return m_currentId; }
+    // Whether the entry of this id is still in lstTx (queued or awaiting its answer).
+    bool isQueued(quint64 id) const { return m_txIds.contains(id); }
     bool IsQueuedData(const QString& text) const;
     void AddLog(const QString& text);
 

@@ -11,9 +11,7 @@ MemoryViewer::MemoryViewer(CommCore& comm, QObject* parent) : QObject(parent), m
 {
     m_model.setHorizontalHeaderLabels({QStringLiteral("주소"), QStringLiteral("값")});
     m_comm.setMemoryViewerHook([this](const QByteArray& frame) { return takeAnswer(frame); });
-    connect(
-        &m_comm, &CommCore::entryOutcome, this,
-        [this](const QString& entry, EntryOutcome outcome) { entryMoved(entry, int(outcome)); });
+    connect(&m_comm, &CommCore::entryOutcome, this, &MemoryViewer::entryMoved);
     // An entry taken out of the queue by any other way is no longer awaited either.
     QStringListModel* queue = m_comm.txModel();
     connect(queue, &QAbstractItemModel::rowsRemoved, this, &MemoryViewer::forgetIfGone);
@@ -30,19 +28,13 @@ bool MemoryViewer::btnReadClick(const QString& startText, const QString& countTe
     if (m_readPending)
         return false;
     const QString line = QStringLiteral("r,%1,%2").arg(startText, countText);
+    const quint64 id = m_comm.EnqueueCommand(line);
     // The cell is read as the tick will read it when it sends the entry.
     const std::optional<QueueEntry> entry = QueueEntry::parse(line);
-    const ChannelState& channel = m_comm.channel();
-    const bool equalInFlight = entry && channel.txState != TxState::Idle &&
-                               channel.cmdLetter == 'r' && channel.cmdNumber == entry->number &&
-                               channel.cmdLabel == entry->label;
-    const int equalQueued = int(m_comm.txEntries().count(line));
-    m_comm.EnqueueCommand(line);
     if (!entry || entry->letter != 'r')
         return true; // dropped by the tick with its log line
-    m_pendingLine = line;
+    m_pendingId = id;
     m_requestedCell = entry->number & 0xFF; // the board receives the low byte and echoes it
-    m_equalAhead = std::max(0, equalQueued - (equalInFlight ? 1 : 0));
     m_sent = false;
     setPending(true);
     return true;
@@ -58,27 +50,19 @@ void MemoryViewer::setPending(bool pending)
     emit readPendingChanged(pending);
 }
 
-void MemoryViewer::entryMoved(const QString& entry, int outcome)
+void MemoryViewer::entryMoved(const QString&, EntryOutcome outcome, quint64 id)
 {
-    if (!m_readPending || entry != m_pendingLine)
+    if (!m_readPending || id != m_pendingId)
         return;
-    if (outcome == int(EntryOutcome::Sent)) {
-        if (m_equalAhead > 0)
-            --m_equalAhead;
-        else
-            m_sent = true;
-        return;
-    }
-    // Sent and then confirmed without its answer shown (another cell), refused or timed out.
-    if (m_sent)
+    if (outcome == EntryOutcome::Sent)
+        m_sent = true;
+    else // confirmed without its answer shown (another cell), refused, timed out or cancelled
         setPending(false);
-    else
-        forgetIfGone();
 }
 
 void MemoryViewer::forgetIfGone()
 {
-    if (m_readPending && !m_sent && !m_comm.txEntries().contains(m_pendingLine))
+    if (m_readPending && !m_comm.isQueued(m_pendingId))
         setPending(false);
 }
 

@@ -4,6 +4,7 @@
 #include <QStandardItemModel>
 
 class CommCore;
+enum class EntryOutcome;
 
 // What the memory viewer window (TfrmMem, "메모리 읽기") shows, without its widgets: the request
 // it queues and the grid "주소" / "값" of the cells the board sent back.
@@ -44,15 +45,14 @@ signals:
 
 private:
     bool takeAnswer(const QByteArray& frame);
-    void entryMoved(const QString& entry, int outcome);
+    void entryMoved(const QString& entry, EntryOutcome outcome, quint64 id);
     void forgetIfGone();
     void setPending(bool pending);
 
     CommCore& m_comm;
     QStandardItemModel m_model;
     bool m_readPending = false;
-    QString m_pendingLine;    // the entry as queued
+    quint64 m_pendingId = 0;  // the entry as queued (CommCore's entry id)
     int m_requestedCell = -1; // its first cell as the board receives it (low byte)
-    int m_equalAhead = 0;     // equal entries queued before it and not sent yet
     bool m_sent = false;      // the tick sent it; its answer is awaited
 };
