@@ -4,6 +4,7 @@
 #include <QSet>
 #include <algorithm>
 #include <array>
+#include <optional>
 
 namespace PlayLogTimeline {
 namespace {
@@ -28,6 +29,26 @@ const QRgb Yellow = qRgb(255, 255, 0);
 const QRgb Grid = qRgb(64, 64, 64);
 const QRgb Text = qRgb(192, 192, 192);
 const QRgb DarkGrey = qRgb(96, 96, 96);
+
+// The colour of the board-state band: on show, an item the sent schedule does not name, dark,
+// link down; nothing where nothing is known.
+std::optional<QRgb> stateColor(PlayLogDay::Segment::State state)
+{
+    using State = PlayLogDay::Segment::State;
+    switch (state) {
+    case State::Show:
+        return Green;
+    case State::Unknown:
+        return Yellow;
+    case State::Dark:
+        return DarkGrey;
+    case State::Offline:
+        return Red;
+    case State::None:
+        break;
+    }
+    return std::nullopt;
+}
 
 void drawNumber(QImage& image, int x, int y, int number, QRgb color)
 {
@@ -96,22 +117,8 @@ QImage draw(const PlayLogDay& day)
                    itemColor(lanes[lane]));
     for (const PlayLogDay::Segment& s : day.segments) {
         using State = PlayLogDay::Segment::State;
-        switch (s.state) {
-        case State::Show:
-            fillBar(image, day, s, stateTop, LaneHeight - 4, Green);
-            break;
-        case State::Unknown:
-            fillBar(image, day, s, stateTop, LaneHeight - 4, Yellow);
-            break;
-        case State::Dark:
-            fillBar(image, day, s, stateTop, LaneHeight - 4, DarkGrey);
-            break;
-        case State::Offline:
-            fillBar(image, day, s, stateTop, LaneHeight - 4, Red);
-            break;
-        case State::None:
-            break;
-        }
+        if (const std::optional<QRgb> color = stateColor(s.state))
+            fillBar(image, day, s, stateTop, LaneHeight - 4, *color);
         if (s.state == State::Show || s.state == State::Unknown) {
             const int lane = int(lanes.indexOf(s.item));
             fillBar(image, day, s, ScaleHeight + LaneHeight * (lane + 1) + 2, LaneHeight - 4,
