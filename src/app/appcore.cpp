@@ -192,6 +192,8 @@ void AppCore::OpenLink()
 
 void AppCore::ApplyLinkChange(const BoardConfig& before)
 {
+    if (m_tick)
+        m_tick->wake(); // the mode decides whether the tick polls a serial port
     // Before the first activation the link opens later with the new settings anyway.
     if (!m_linkOpened)
         return;
@@ -218,7 +220,13 @@ void AppCore::StartTick()
 {
     if (m_tick)
         return;
-    m_tick = std::make_unique<ThreadMain>([this] { m_comm.RunTick(); });
+    // With nothing queued, nothing waiting and no port to poll, the tick thread pauses rather
+    // than wake the program ten times a second; the core wakes it when that changes.
+    m_tick = std::make_unique<ThreadMain>(ThreadMain::PausableTick{[this] {
+        m_comm.RunTick();
+        return m_comm.tickIsIdle();
+    }});
+    connect(&m_comm, &CommCore::tickWanted, m_tick.get(), &ThreadMain::wake, Qt::DirectConnection);
 }
 
 void AppCore::FormDestroy()

@@ -33,4 +33,21 @@ signals:
     // The byte stream starts afresh (a connection made, a new connection in the board's slot):
     // half an answer from before must not be joined with what comes now.
     void connectionReset();
+    // isReady() changed, so nobody needs to poll it.
+    void readyChanged(bool ready);
+
+protected:
+    // Emits readyChanged() when isReady() differs from what was last reported. Links call it
+    // after anything that can open or close their way to the board.
+    void reportReadiness()
+    {
+        const bool ready = isReady();
+        if (ready == m_reportedReady)
+            return;
+        m_reportedReady = ready;
+        emit readyChanged(ready);
+    }
+
+private:
+    bool m_reportedReady = false;
 };

@@ -184,6 +184,7 @@ bool TCompComm::OpenPort(int port, int speed, int stopBitsCode, int dataBits, ch
         return false;
     }
     m_hangUpCheck->start();
+    reportReadiness();
     return true;
 }
 
@@ -195,6 +196,7 @@ void TCompComm::ClosePort()
     m_port->clear(QSerialPort::AllDirections);
     m_port->close();
     m_port->clearError();
+    reportReadiness();
 }
 
 bool TCompComm::OpenLink()
@@ -288,5 +290,6 @@ void TCompComm::loseDevice()
         return;
     m_port->close();
     m_port->clearError();
+    reportReadiness();
     emit portLost(m_kernelName);
 }

@@ -69,6 +69,7 @@ bool TCompServer::Relisten(int port)
     m_board = nullptr;
     stopListening();
     RefreshSlotList();
+    reportReadiness();
     const bool listening = StartListening(port);
     emit conWaitRequested();
     return listening;
@@ -79,6 +80,7 @@ void TCompServer::Close()
     m_board = nullptr;
     stopListening();
     RefreshSlotList();
+    reportReadiness();
 }
 
 bool TCompServer::isReady() const
@@ -104,6 +106,8 @@ void TCompServer::onNewConnection()
                 });
         connect(connection, &QTcpSocket::readyRead, this,
                 [this, connection] { onClientRead(connection); });
+        // The board's connection may start closing before its slot is cleared.
+        connect(connection, &QTcpSocket::stateChanged, this, [this] { reportReadiness(); });
         // The newest connection is the board; one it replaces stays open for a grace time, in
         // case it sends, and only a few such stay open at all.
         if (QTcpSocket* replaced = m_board) {
@@ -117,6 +121,7 @@ void TCompServer::onNewConnection()
         for (qsizetype i = 0; i + MaxWaiting < waiting.size(); ++i)
             closeConnection(waiting.at(i));
         RefreshSlotList();
+        reportReadiness();
         emit connectionReset();
         emit statusText(1, QStringLiteral("Connect."));
         emit logLine(QStringLiteral("Connect"));
@@ -167,6 +172,7 @@ void TCompServer::onClientDisconnected(QTcpSocket* connection)
     if (FindSlot(connection) == 0) {
         m_board = nullptr;
         RefreshSlotList();
+        reportReadiness();
         emit logLine(QStringLiteral("Disconnet"));
         emit statusText(1, QStringLiteral("Disconnet."));
     }
@@ -181,6 +187,7 @@ void TCompServer::onClientError(QTcpSocket* connection, QAbstractSocket::SocketE
     if (FindSlot(connection) == 0) {
         m_board = nullptr;
         RefreshSlotList();
+        reportReadiness();
         emit logLine(QStringLiteral("Error"));
     }
     // A broken connection goes away; its disconnect (if any) no longer concerns the slot.

@@ -114,6 +114,7 @@ bool TCompSocket::send(const QByteArray& bytes)
 
 void TCompSocket::onStateChanged(QAbstractSocket::SocketState state)
 {
+    reportReadiness();
     if (state == QAbstractSocket::ConnectingState)
         emit statusText(1, QStringLiteral("Connecting..."));
     // The timer only retries a lost connection: while connected it would wake the idle

@@ -3,6 +3,8 @@
 #include "link/boardlink.h"
 
 #include <QtEndian>
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 
@@ -36,8 +38,19 @@ BoardClockCheck::BoardClockCheck(CommCore& comm, QObject* parent) : QObject(pare
 {
     connect(&comm, &CommCore::memoryAnswer, this, &BoardClockCheck::onMemoryAnswer);
     connect(&comm, &CommCore::entryOutcome, this, &BoardClockCheck::onOutcome);
-    m_timer.setInterval(1000);
+    m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &BoardClockCheck::poll);
+    // A link that went away is noted at once; one that came up is looked at a second later,
+    // once its own first messages have gone by.
+    connect(&comm, &CommCore::linkReadinessChanged, this, [this] {
+        if (!m_started)
+            return;
+        const BoardLink* link = m_comm.link();
+        if (link && link->isReady())
+            m_timer.start(1000);
+        else
+            poll();
+    });
 }
 
 void BoardClockCheck::setEnabled(bool on)
@@ -45,16 +58,41 @@ void BoardClockCheck::setEnabled(bool on)
     if (on && !m_enabled)
         m_due = true; // switched on while connected: look at once
     m_enabled = on;
+    reschedule();
 }
 
 void BoardClockCheck::start()
 {
-    m_timer.start();
+    m_started = true;
+    m_timer.start(1000);
 }
 
 void BoardClockCheck::stop()
 {
+    m_started = false;
     m_timer.stop();
+}
+
+void BoardClockCheck::reschedule()
+{
+    if (!m_started)
+        return;
+    const BoardLink* link = m_comm.link();
+    // A link coming up, switching on and an answer's outcome each look again by themselves.
+    if (!link || !link->isReady() || !m_enabled || m_pending) {
+        m_timer.stop();
+        return;
+    }
+    // Due, but the way was not free: the queues are busy, so a look a second is no burden.
+    if (m_due) {
+        m_timer.start(1000);
+        return;
+    }
+    if (m_nextCheck.isValid()) {
+        constexpr qint64 HourMs = qint64(IntervalSecs) * 1000;
+        const qint64 wait = std::clamp<qint64>(m_comm.now().msecsTo(m_nextCheck), 0, HourMs);
+        m_timer.start(std::chrono::milliseconds(wait + 1));
+    }
 }
 
 int BoardClockCheck::minutesApart(int boardMinuteOfDay, int pcMinuteOfDay)
@@ -75,6 +113,7 @@ void BoardClockCheck::poll()
     const bool up = link && link->isReady();
     if (!up) {
         m_wasUp = false;
+        reschedule();
         return;
     }
     const QDateTime now = m_comm.now();
@@ -84,14 +123,15 @@ void BoardClockCheck::poll()
     }
     if (m_nextCheck.isValid() && now >= m_nextCheck)
         m_due = true;
-    if (!m_enabled || !m_due || m_pending || !wayIsFree())
-        return;
-    m_due = false;
-    m_pending = true;
-    m_answered = false;
-    m_requested = now;
-    m_nextCheck = now.addSecs(IntervalSecs);
-    m_comm.EnqueueCommand(ReadEntry);
+    if (m_enabled && m_due && !m_pending && wayIsFree()) {
+        m_due = false;
+        m_pending = true;
+        m_answered = false;
+        m_requested = now;
+        m_nextCheck = now.addSecs(IntervalSecs);
+        m_comm.EnqueueCommand(ReadEntry);
+    }
+    reschedule();
 }
 
 void BoardClockCheck::onMemoryAnswer(const QByteArray& frame)
@@ -129,4 +169,5 @@ void BoardClockCheck::onOutcome(const QString& line, EntryOutcome outcome)
     // No answer for us (time-out, refusal, or the memory viewer took it): try again soon.
     if (!m_answered)
         m_nextCheck = m_comm.now().addSecs(RetrySecs);
+    reschedule();
 }

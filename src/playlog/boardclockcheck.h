@@ -29,7 +29,8 @@ public:
     // next memory answer would go to it.
     void setHold(std::function<bool()> hold) { m_hold = std::move(hold); }
     bool isEnabled() const { return m_enabled; }
-    // Looks every second from now on.
+    // Looks a second from now, then whenever the link comes or goes, at the next hourly check,
+    // and every second while a read is due but the way is not free.
     void start();
     void stop();
     // One look: link edge, due check, queue the read when the way is free.
@@ -49,10 +50,13 @@ private:
     void onMemoryAnswer(const QByteArray& frame);
     void onOutcome(const QString& line, EntryOutcome outcome);
     bool wayIsFree() const;
+    // Sets the timer for the next look that no event of the link or the queues brings.
+    void reschedule();
 
     CommCore& m_comm;
     std::function<bool()> m_hold;
     QTimer m_timer;
+    bool m_started = false;
     bool m_enabled = true;
     bool m_wasUp = false;
     bool m_due = false;

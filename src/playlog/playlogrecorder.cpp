@@ -30,8 +30,10 @@ PlayLogRecorder::PlayLogRecorder(CommCore& comm, PlayLog& log, LineLookup lookup
 {
     connect(&comm, &CommCore::monitorMessage, this, &PlayLogRecorder::onMonitor);
     connect(&comm, &CommCore::entryOutcome, this, &PlayLogRecorder::onOutcome);
-    m_linkTimer.setInterval(500);
-    connect(&m_linkTimer, &QTimer::timeout, this, &PlayLogRecorder::pollLink);
+    connect(&comm, &CommCore::linkReadinessChanged, this, [this] {
+        if (m_started)
+            pollLink();
+    });
 }
 
 PlayLogEvent PlayLogRecorder::newEvent(PlayLogEvent::Kind kind) const
@@ -44,13 +46,13 @@ void PlayLogRecorder::start()
     m_log.record(newEvent(PlayLogEvent::Kind::Start));
     m_linkUp.reset();
     m_shown.reset();
+    m_started = true;
     pollLink();
-    m_linkTimer.start();
 }
 
 void PlayLogRecorder::stop()
 {
-    m_linkTimer.stop();
+    m_started = false;
     m_log.record(newEvent(PlayLogEvent::Kind::Stop));
 }
 

@@ -4,7 +4,6 @@
 #include "protocol/commcore.h"
 
 #include <QObject>
-#include <QTimer>
 #include <functional>
 #include <optional>
 
@@ -30,13 +29,13 @@ public:
 
     PlayLogRecorder(CommCore& comm, PlayLog& log, LineLookup lookup, QObject* parent = nullptr);
 
-    // Records the start and watches the link from now on (every half second).
+    // Records the start and follows the link's readiness from now on.
     void start();
     // Records the orderly end.
     void stop();
     // A board clock check that corrected the clock.
     void recordClock(const QString& note);
-    // Looks at the link now (the timer does this too).
+    // Looks at the link now (its readiness changes call this too).
     void pollLink();
 
 private:
@@ -48,7 +47,7 @@ private:
     CommCore& m_comm;
     PlayLog& m_log;
     LineLookup m_lookup;
-    QTimer m_linkTimer;
+    bool m_started = false;
     std::optional<bool> m_linkUp;
     // The last monitor state recorded: item, lit; reset when the link changes.
     std::optional<std::pair<int, bool>> m_shown;

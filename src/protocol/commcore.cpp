@@ -23,6 +23,11 @@ CommCore::CommCore(BoardConfig& config, QObject* parent)
     registerControlEncoders();
     trackIds(m_tx, m_txIds);
     trackIds(m_txDat, m_txDatIds);
+    // Entries come in through the two queues alone, however they are added.
+    for (QStringListModel* queue : {&m_tx, &m_txDat}) {
+        connect(queue, &QAbstractItemModel::rowsInserted, this, &CommCore::tickWanted);
+        connect(queue, &QAbstractItemModel::modelReset, this, &CommCore::tickWanted);
+    }
 }
 
 void CommCore::trackIds(QStringListModel& queue, QList<quint64>& ids)
@@ -116,9 +121,13 @@ void CommCore::setLink(BoardLink* link)
     disconnect(m_linkStatus);
     disconnect(m_linkLog);
     disconnect(m_linkReset);
+    disconnect(m_linkReady);
     m_link = link;
+    emit tickWanted(); // a serial port is polled on every tick
+    emit linkReadinessChanged();
     if (!link)
         return;
+    m_linkReady = connect(link, &BoardLink::readyChanged, this, &CommCore::linkReadinessChanged);
     m_linkStatus = connect(link, &BoardLink::statusText, this, &CommCore::SetStatusText);
     m_linkLog = connect(link, &BoardLink::logLine, this, &CommCore::AddLog);
     m_linkReset = connect(link, &BoardLink::connectionReset, this, &CommCore::resetAnswerAssembly);
@@ -213,6 +222,8 @@ void CommCore::setSensorCheck(bool on, int sensor)
     m_sensorCheckOn = on;
     m_sensorCheckNumber = sensor;
     m_sensorCheckAt = monotonicMs();
+    if (on)
+        emit tickWanted();
 }
 
 void CommCore::setMonotonicClock(MonotonicClock clock)

@@ -122,6 +122,11 @@ public:
     // lblChkHum1..3; empty until the first answer.
     QStringList sensorCheckTexts() const;
 
+    // Whether the ticks from now on would change nothing: no entry queued or waiting for its
+    // answer, the last state text shown, no sensor check, no serial port to poll. The tick
+    // thread may then pause until tickWanted().
+    bool tickIsIdle() const;
+
 public slots:
     // One communication tick; ThreadMain calls it every 100 ms on the main thread.
     void RunTick();
@@ -142,6 +147,10 @@ public:
     bool linkReady() const;
 
 signals:
+    // Something the tick must act on came up while it may be paused (see tickIsIdle).
+    void tickWanted();
+    // The link in use was replaced, or its isReady() changed.
+    void linkReadinessChanged();
     void statusTextChanged(int panel, const QString& text);
     void noReplyChanged(bool visible, const QString& text);
     void conWaitChanged(bool visible);
@@ -203,4 +212,5 @@ private:
     QMetaObject::Connection m_linkStatus;
     QMetaObject::Connection m_linkLog;
     QMetaObject::Connection m_linkReset;
+    QMetaObject::Connection m_linkReady;
 };

@@ -72,6 +72,14 @@ void CommCore::RunTick()
     }
 }
 
+bool CommCore::tickIsIdle() const
+{
+    // The serial port's bytes wait for the tick's poll.
+    return m_config.TxMode != 0 && !m_sensorCheckOn && m_channel.txState == TxState::Idle &&
+           m_channel.tickCount >= AnswerTimeoutTicks && m_tx.rowCount() == 0 &&
+           m_txDat.rowCount() == 0;
+}
+
 void CommCore::takeNextEntry()
 {
     QStringListModel* source = nullptr;

@@ -16,7 +16,17 @@ qint64 nowMs()
 } // namespace
 
 ThreadMain::ThreadMain(std::function<void()> tick, QObject* parent)
-    : QThread(parent), m_tick(std::move(tick))
+    : ThreadMain(PausableTick{[tick = std::move(tick)] {
+                     if (tick)
+                         tick();
+                     return false;
+                 }},
+                 parent)
+{
+}
+
+ThreadMain::ThreadMain(PausableTick tick, QObject* parent)
+    : QThread(parent), m_tick(std::move(tick.run))
 {
     if (auto* app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this, &ThreadMain::stop, Qt::DirectConnection);
@@ -39,6 +49,17 @@ void ThreadMain::stop()
     m_wake.notify_all();
 }
 
+void ThreadMain::wake()
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_woken)
+            return;
+        m_woken = true;
+    }
+    m_wake.notify_all();
+}
+
 void ThreadMain::run()
 {
     TickSchedule schedule(nowMs(), TickMs);
@@ -50,16 +71,18 @@ void ThreadMain::run()
             return;
 
         m_tickDone = false;
+        // A wake() from now on, the tick's own included, counts against a pause after it.
+        m_woken = false;
         // Queued to this object, which lives on the main thread: a tick still pending when the
         // object is destroyed is discarded with it.
         QMetaObject::invokeMethod(
             this,
             [this] {
-                if (m_tick)
-                    m_tick();
+                const bool idle = m_tick && m_tick();
                 {
                     const std::lock_guard done(m_mutex);
                     m_tickDone = true;
+                    m_idle = idle;
                 }
                 m_wake.notify_all();
             },
@@ -69,5 +92,13 @@ void ThreadMain::run()
             return;
         schedule.advance(nowMs());
         m_skipped.store(schedule.skipped(), std::memory_order_relaxed);
+        if (m_idle && !m_woken) {
+            m_paused.store(true, std::memory_order_relaxed);
+            m_wake.wait(lock, [this] { return m_stop || m_woken; });
+            m_paused.store(false, std::memory_order_relaxed);
+            if (m_stop)
+                return;
+            schedule.resume(nowMs());
+        }
     }
 }

@@ -16,3 +16,10 @@ void TickSchedule::advance(qint64 nowMs)
     m_skipped += behind / m_period;
     m_deadline = nowMs;
 }
+
+void TickSchedule::resume(qint64 nowMs)
+{
+    if (nowMs <= m_deadline)
+        return;
+    m_deadline += (nowMs - m_deadline + m_period - 1) / m_period * m_period;
+}

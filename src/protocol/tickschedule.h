@@ -17,6 +17,10 @@ public:
     // Called once the tick due at deadline() has returned, at nowMs: moves to the next
     // deadline. A tick already due is due at once, unless a whole period has gone past it.
     void advance(qint64 nowMs);
+    // After a pause in which every tick would have done nothing (the tick slept until woken):
+    // the next deadline is the first point of the grid at or after nowMs. Those ticks were not
+    // missed, so they are not counted as skipped.
+    void resume(qint64 nowMs);
     // How many deadlines were skipped after stalls so far.
     qint64 skipped() const { return m_skipped; }
 

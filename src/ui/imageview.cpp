@@ -13,8 +13,22 @@ void ImageView::setImage(const QImage& image)
     // unchanged picture is not repainted (nor the group box under it).
     const bool same = image.size() == m_image.size() && image == m_image;
     m_image = image;
+    updateOpacity();
     if (!same)
         update();
+}
+
+void ImageView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    updateOpacity();
+}
+
+void ImageView::updateOpacity()
+{
+    const bool covers = !m_image.isNull() && !m_image.hasAlphaChannel() &&
+                        m_image.width() >= width() && m_image.height() >= height();
+    setAttribute(Qt::WA_OpaquePaintEvent, covers);
 }
 
 void ImageView::setBlank(QSize size)

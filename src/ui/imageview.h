@@ -20,7 +20,12 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Opaque while the picture covers the whole view without transparency: a new picture then
+    // repaints the view alone, not the group box under it.
+    void updateOpacity();
+
     QImage m_image;
 };

@@ -14,6 +14,15 @@
 #include <termios.h>
 #include <unistd.h>
 
+// What a link's readyChanged() said, in order.
+inline QList<bool> readinessSaid(const QList<QList<QVariant>>& spy)
+{
+    QList<bool> said;
+    for (const QList<QVariant>& arguments : spy)
+        said.append(arguments.at(0).toBool());
+    return said;
+}
+
 inline int freeTcpPort()
 {
     QTcpServer probe;

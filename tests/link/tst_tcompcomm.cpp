@@ -113,7 +113,8 @@ void TestTCompComm::portMapping()
         QCOMPARE(TCompComm::portForDevice(device), comPort);
         const QString name = device.mid(5);
         QCOMPARE(TCompComm::portForDevice(name), comPort);
-        QCOMPARE(TCompComm::displayName(name), QStringLiteral("COM%1 (%2)").arg(QString::number(comPort), name));
+        QCOMPARE(TCompComm::displayName(name),
+                 QStringLiteral("COM%1 (%2)").arg(QString::number(comPort), name));
     }
 }
 
@@ -299,7 +300,9 @@ void TestTCompComm::lostDeviceIsClosedAndReportedOnce()
     connect(&comm, &TCompComm::portLost, &watcher, &SerialDeviceWatcher::noteLost);
     QSignalSpy lost(&comm, &TCompComm::portLost);
     QSignalSpy removed(&watcher, &SerialDeviceWatcher::removed);
+    QSignalSpy readiness(&comm, &BoardLink::readyChanged);
     QVERIFY(comm.OpenLink());
+    QCOMPARE(readinessSaid(readiness), QList<bool>{true});
 
     pair.stop(); // the pseudo-terminal disappears under the open port
     QTRY_COMPARE_WITH_TIMEOUT(lost.size(), 1, 5000);
@@ -308,6 +311,7 @@ void TestTCompComm::lostDeviceIsClosedAndReportedOnce()
     QTest::qWait(300); // no stream of further reports
     QCOMPARE(lost.size(), 1);
     QCOMPARE(removed.size(), 1);
+    QCOMPARE(readinessSaid(readiness), (QList<bool>{true, false}));
     // Named as the kernel names the device behind the link, as its removal notice would be.
     QVERIFY2(lost.at(0).at(0).toString().startsWith(QStringLiteral("pts/")),
              qPrintable(lost.at(0).at(0).toString()));

@@ -62,6 +62,7 @@ void TestTCompServer::boardConnectsAndBytesFlow()
     TCompServer server(config);
     Reports reports(server);
     QSignalSpy received(&server, &BoardLink::received);
+    QSignalSpy readiness(&server, &BoardLink::readyChanged);
 
     server.StartLink();
     QCOMPARE(server.slotList(), QStringList(QStringLiteral("연결 정보 없음")));
@@ -96,6 +97,7 @@ void TestTCompServer::boardConnectsAndBytesFlow()
     QVERIFY(!reports.log.contains(QStringLiteral("Error")));
     QCOMPARE(server.slotList(), QStringList(QStringLiteral("연결 정보 없음")));
     QVERIFY(!server.isReady());
+    QCOMPARE(readinessSaid(readiness), (QList<bool>{true, false}));
 }
 
 void TestTCompServer::newerConnectionTakesTheSlot()

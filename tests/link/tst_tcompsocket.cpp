@@ -103,6 +103,7 @@ void TestTCompSocket::bytesFlowAndReconnectAfterPeerCloses()
     link.setClock([&now] { return now; });
     Reports reports(link);
     QSignalSpy received(&link, &BoardLink::received);
+    QSignalSpy readiness(&link, &BoardLink::readyChanged);
 
     link.StartLink();
     QTRY_VERIFY_WITH_TIMEOUT(link.isReady(), 5000);
@@ -144,6 +145,8 @@ void TestTCompSocket::bytesFlowAndReconnectAfterPeerCloses()
     QTRY_COMPARE_WITH_TIMEOUT(reports.attempts(), 2, 2000);
     QTRY_VERIFY_WITH_TIMEOUT(link.isReady(), 5000);
     QCOMPARE(reports.log.count(QStringLiteral("전광판 접속 성공")), 2);
+    // Whoever follows the link learns each change without polling it.
+    QCOMPARE(readinessSaid(readiness), (QList<bool>{true, false, true}));
 }
 
 void TestTCompSocket::dropConnectsToNewAddress()

@@ -27,6 +27,7 @@ private slots:
     void errorAnswersToStoresChangeNothing();
     void newAnswerFrameClearsTheRestOfTheBuffer();
     void lateAnswerBeforeTheTimeOutIsActedOnCompletes();
+    void tickIsIdleOnlyWhenTicksWouldChangeNothing();
 };
 
 namespace {
@@ -450,6 +451,52 @@ void TstCommCore::lateAnswerBeforeTheTimeOutIsActedOnCompletes()
     QCOMPARE(board.core.statusText(4), QStringLiteral("[시간] 전송 완료"));
     QVERIFY(board.tickUntilSent());
     QCOMPARE(sentLetters(board.link), QByteArray("TB"));
+}
+
+void TstCommCore::tickIsIdleOnlyWhenTicksWouldChangeNothing()
+{
+    ClockedCore board;
+    QSignalSpy wanted(&board.core, &CommCore::tickWanted);
+    QVERIFY(!board.core.tickIsIdle()); // the first entry waits its five seconds
+    board.tick(CommCore::AnswerTimeoutTicks);
+    QVERIFY(board.core.tickIsIdle());
+
+    // Every way an entry comes in wakes the tick.
+    board.core.EnqueueCommand(QStringLiteral("L,3,초기화"));
+    QCOMPARE(wanted.size(), 1);
+    QVERIFY(!board.core.tickIsIdle());
+    QVERIFY(board.tickUntilSent());
+    QVERIFY(!board.core.tickIsIdle()); // waiting for the answer
+    confirm(board);
+    board.tick(2); // "응답 수신" shown, then the entry completed
+    QVERIFY(!board.core.tickIsIdle());
+    board.tick(); // "전송 대기 중" shown
+    QVERIFY(board.core.tickIsIdle());
+    QCOMPARE(board.core.statusText(4), QStringLiteral("전송 대기 중"));
+    wanted.clear();
+    board.core.txDatModel()->setStringList({QStringLiteral("A,1,a.bmp")});
+    QVERIFY(!wanted.isEmpty());
+    board.core.txDatModel()->setStringList({});
+    wanted.clear();
+
+    // A silent board: the time-out runs out in ticks, then everything is idle again.
+    board.core.EnqueueCommand(QStringLiteral("S,3,저장"));
+    QVERIFY(board.tickUntilSent());
+    for (int i = 0; i < 3 * CommCore::AnswerTimeoutTicks && !board.core.tickIsIdle(); ++i)
+        board.tick();
+    QVERIFY(board.core.tickIsIdle());
+    QVERIFY(board.core.txEntries().isEmpty());
+
+    wanted.clear();
+    board.core.setSensorCheck(true, 1);
+    QVERIFY(!board.core.tickIsIdle());
+    QCOMPARE(wanted.size(), 1);
+    board.core.setSensorCheck(false);
+
+    // A serial port's bytes wait for the tick: never idle.
+    ClockedCore serial(0);
+    serial.tick(2 * CommCore::AnswerTimeoutTicks);
+    QVERIFY(!serial.core.tickIsIdle());
 }
 
 QTEST_GUILESS_MAIN(TstCommCore)

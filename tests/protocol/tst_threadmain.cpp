@@ -9,6 +9,8 @@ class TstThreadMain : public QObject
 private slots:
     void ticksArriveOnTheMainThread();
     void destroyedWhileATickIsPending();
+    void idleTickPausesUntilWoken();
+    void wakeDuringTheTickPreventsThePause();
 };
 
 void TstThreadMain::ticksArriveOnTheMainThread()
@@ -35,6 +37,44 @@ void TstThreadMain::destroyedWhileATickIsPending()
     delete thread;
     QCoreApplication::processEvents();
     QCOMPARE(ticks, 0); // the pending tick went with its thread
+}
+
+void TstThreadMain::idleTickPausesUntilWoken()
+{
+    int ticks = 0;
+    bool idle = false;
+    ThreadMain thread(ThreadMain::PausableTick{[&] {
+        ++ticks;
+        return idle;
+    }});
+    QTRY_VERIFY(ticks >= 2);
+    idle = true;
+    QTRY_VERIFY(thread.isPaused());
+    const int paused = ticks;
+    // Five periods with nothing to do: not one tick reaches the main thread.
+    QTest::qWait(5 * ThreadMain::TickMs);
+    QCOMPARE(ticks, paused);
+    QVERIFY(thread.isPaused());
+
+    idle = false;
+    thread.wake();
+    QTRY_VERIFY(ticks >= paused + 3);
+}
+
+void TstThreadMain::wakeDuringTheTickPreventsThePause()
+{
+    // The tick itself queues work and reports idle before it sees that: the wake it caused
+    // must still bring the next tick.
+    int ticks = 0;
+    ThreadMain* self = nullptr;
+    ThreadMain thread(ThreadMain::PausableTick{[&] {
+        ++ticks;
+        if (self)
+            self->wake();
+        return true;
+    }});
+    self = &thread;
+    QTRY_VERIFY(ticks >= 4);
 }
 
 QTEST_GUILESS_MAIN(TstThreadMain)

@@ -13,6 +13,8 @@ private slots:
     void advance();
     void lateWakeUpsDoNotAddUp();
     void stallSkipsAheadWithoutBurst();
+    void resumeKeepsTheGrid_data();
+    void resumeKeepsTheGrid();
 };
 
 void TstTickSchedule::advance_data()
@@ -79,6 +81,28 @@ void TstTickSchedule::stallSkipsAheadWithoutBurst()
     QCOMPARE(schedule.deadline(), 860);
     schedule.advance(861);
     QCOMPARE(schedule.deadline(), 960);
+}
+
+void TstTickSchedule::resumeKeepsTheGrid_data()
+{
+    QTest::addColumn<qint64>("wokenAt");
+    QTest::addColumn<qint64>("next");
+    // The tick due at 100 returned and the thread paused; the grid is 200, 300, ...
+    QTest::newRow("woken before the next deadline") << 150LL << 200LL;
+    QTest::newRow("woken on a deadline") << 500LL << 500LL;
+    QTest::newRow("woken just after a deadline") << 501LL << 600LL;
+    QTest::newRow("woken an hour later") << 3'600'050LL << 3'600'100LL;
+}
+
+void TstTickSchedule::resumeKeepsTheGrid()
+{
+    QFETCH(qint64, wokenAt);
+    QFETCH(qint64, next);
+    TickSchedule schedule(0, 100);
+    schedule.advance(104);
+    schedule.resume(wokenAt);
+    QCOMPARE(schedule.deadline(), next);
+    QCOMPARE(schedule.skipped(), 0LL); // a pause is not a stall
 }
 
 QTEST_APPLESS_MAIN(TstTickSchedule)
