@@ -5,6 +5,7 @@
 #include "schedule/schedulepreview.h"
 #include "schedule/scheduletablemodel.h"
 #include "ui/choicedelegate.h"
+#include "ui/plainheaderview.h"
 #include "ui/scheduletab.h"
 
 #include <QGroupBox>
@@ -40,10 +41,12 @@ QGroupBox* ScheduleTab::buildScheduleGroup()
     m_grdSch = new QTableView(m_grpSch);
     m_grdSch->setObjectName(QStringLiteral("grdSch"));
     m_grdSch->setAccessibleName(QStringLiteral("스케줄"));
-    m_grdSch->setModel(m_model);
-    m_grdSch->setItemDelegate(new ChoiceDelegate(m_grdSch));
+    // Both headers are set up before the model comes: it measures them.
+    m_grdSch->setHorizontalHeader(new PlainHeaderView(Qt::Horizontal, m_grdSch));
     m_grdSch->verticalHeader()->hide(); // column 0 numbers the rows
     m_grdSch->verticalHeader()->setDefaultSectionSize(22);
+    m_grdSch->setModel(m_model);
+    m_grdSch->setItemDelegate(new ChoiceDelegate(m_grdSch));
     m_grdSch->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grdSch->setSelectionBehavior(QAbstractItemView::SelectItems);
     m_grdSch->setEditTriggers(QAbstractItemView::DoubleClicked |

@@ -1,0 +1,24 @@
+#include "ui/plainheaderview.h"
+
+#include <QStyleOptionHeader>
+
+PlainHeaderView::PlainHeaderView(Qt::Orientation orientation, QWidget* parent)
+    : QHeaderView(orientation, parent)
+{
+    setHighlightSections(false);
+}
+
+QSize PlainHeaderView::sectionSizeFromContents(int logicalIndex) const
+{
+    if (!model())
+        return {};
+    const QVariant hint = model()->headerData(logicalIndex, orientation(), Qt::SizeHintRole);
+    if (hint.isValid())
+        return hint.toSize();
+    QStyleOptionHeader option;
+    initStyleOption(&option);
+    option.section = logicalIndex;
+    option.text = model()->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString();
+    option.fontMetrics = fontMetrics();
+    return style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), this);
+}
