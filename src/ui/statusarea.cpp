@@ -1,6 +1,7 @@
 #include "ui/statusarea.h"
 
 #include "protocol/commcore.h"
+#include "ui/cachedgroupbox.h"
 #include "ui/imageview.h"
 #include "ui/linesizedelegate.h"
 
@@ -18,7 +19,7 @@ StatusArea::StatusArea(CommCore& comm, QWidget* parent) : QWidget(parent)
     setFixedHeight(AreaHeight);
 
     // Left: what the board shows.
-    auto* grpMon = new QGroupBox(QStringLiteral("전광판 표출 현황"), this);
+    auto* grpMon = new CachedGroupBox(QStringLiteral("전광판 표출 현황"), this);
     grpMon->setObjectName(QStringLiteral("grpMon"));
     grpMon->setGeometry(4, 2, HalfWidth - 8, AreaHeight - 4);
     m_imgMon = new ImageView(grpMon);
@@ -36,10 +37,10 @@ StatusArea::StatusArea(CommCore& comm, QWidget* parent) : QWidget(parent)
     m_lstLog->setItemDelegate(new LineSizeDelegate(m_lstLog));
 
     // Right: what is being sent.
-    auto* grpTx = new QGroupBox(QStringLiteral("전광판 전송 현황"), this);
+    auto* grpTx = new CachedGroupBox(QStringLiteral("전광판 전송 현황"), this);
     grpTx->setObjectName(QStringLiteral("grpTx"));
     grpTx->setGeometry(HalfWidth + 4, 2, HalfWidth - 8, AreaHeight - 4);
-    auto* grpTxImage = new QGroupBox(QStringLiteral("전송 이미지"), grpTx);
+    auto* grpTxImage = new CachedGroupBox(QStringLiteral("전송 이미지"), grpTx);
     grpTxImage->setObjectName(QStringLiteral("grpTxImage"));
     grpTxImage->setGeometry(8, 18, 272, 132);
     m_imgTx = new ImageView(grpTxImage);
