@@ -26,6 +26,7 @@ private slots:
     void keepsUndecodableBytesOfUntouchedLines();
     void eraseKeyAndSection();
     void lookUpsFollowEveryEdit();
+    void editsKeepEveryOtherLine();
     void fileRoundTrip();
     void fromFileForUpdateRefusesUnreadableFile();
     void quotedValuesLoseOnePairOfQuotes_data();
@@ -230,6 +231,30 @@ void TestIniFile::lookUpsFollowEveryEdit()
     ini.writeString(u"C", u"k", QStringLiteral("c2"));
     QCOMPARE(values(), QStringLiteral("- b c2 d"));
     QCOMPARE(ini.toBytes(), QByteArray("[B]\r\nk=b\r\n[C]\r\nk=c2\r\n[D]\r\nk=d\r\n"));
+}
+
+// Lines point into the document's bytes and text (each line decoded on its own when the file is
+// not all ASCII), and the last section looked up is remembered with its end. A wrong offset, a
+// stale end or a buffer shared with a copy shows as a wrong value or a lost line.
+void TestIniFile::editsKeepEveryOtherLine()
+{
+    const QByteArray hangul = Cp949::encode(u"전광판");
+    const QByteArray original = "[A]\nname=" + hangul + "\nk=1\n[B]\nk=2\nj=3\n";
+    IniFile ini = IniFile::fromBytes(original);
+    const IniFile copy = ini;
+    QCOMPARE(ini.readString(u"B", u"j"), QStringLiteral("3"));
+    ini.writeString(u"B", u"new", QStringLiteral("4")); // at the end of B, the last section
+    ini.writeString(u"A", u"k2", QStringLiteral("전")); // into A: B moves down
+    QCOMPARE(ini.readString(u"B", u"new"), QStringLiteral("4"));
+    QCOMPARE(ini.readString(u"b", u"J"), QStringLiteral("3"));
+    ini.writeString(u"A", u"K2", QStringLiteral("again")); // a written line written again
+    ini.writeString(u"a", u"NAME", QStringLiteral(" 판 "));
+    QCOMPARE(ini.readString(u"A", u"name"), QStringLiteral(" 판 "));
+    QCOMPARE(ini.readString(u"A", u"k"), QStringLiteral("1"));
+    QCOMPARE(ini.toBytes(), "[A]\r\nname=\"" + Cp949::encode(u" 판 ") +
+                                "\"\r\nk=1\r\nk2=again\r\n[B]\r\nk=2\r\nj=3\r\nnew=4\r\n");
+    QCOMPARE(copy.toBytes(), "[A]\r\nname=" + hangul + "\r\nk=1\r\n[B]\r\nk=2\r\nj=3\r\n");
+    QCOMPARE(copy.readString(u"A", u"name"), QStringLiteral("전광판"));
 }
 
 void TestIniFile::fileRoundTrip()
