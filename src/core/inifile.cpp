@@ -233,33 +233,48 @@ QByteArrayView IniFile::rawOf(const Line& line) const
 
 qsizetype IniFile::findSection(QStringView section) const
 {
-    // The ordinal of the first section named folded, or -1.
-    const auto ordinalOf = [this](const FoldedName& folded) -> qsizetype {
-        const auto [first, last] = m_sectionIndex.equal_range(folded.hash());
-        for (auto it = first; it != last; ++it) {
-            const FoldedName other(nameOf(m_lines.at(m_sectionLines.at(it.value()))));
-            if (other.view() == folded.view())
-                return it.value();
-        }
-        return -1;
-    };
     if (!m_sectionIndexValid) {
         m_sectionLines.clear();
         m_sectionIndex.clear();
-        for (qsizetype i = 0; i < m_lines.size(); ++i) {
-            if (m_lines.at(i).kind != Line::Section)
-                continue;
-            const FoldedName folded(nameOf(m_lines.at(i)));
-            if (ordinalOf(folded) < 0) // the first of equal names wins
-                m_sectionIndex.insert(folded.hash(), m_sectionLines.size());
-            m_sectionLines.append(i);
-        }
+        m_hashedSections = 0;
+        for (qsizetype i = 0; i < m_lines.size(); ++i)
+            if (m_lines.at(i).kind == Line::Section)
+                m_sectionLines.append(i);
         m_sectionIndexValid = true;
     }
     const QStringView name = section.trimmed();
     if (m_last.nameSize == name.size() && name == QStringView(m_last.name, m_last.nameSize))
         return m_last.line;
-    const qsizetype ordinal = ordinalOf(FoldedName(name));
+
+    // The ordinal of the first section named as folded, from ordinal from on; -1 if none.
+    const FoldedName folded(name);
+    const qsizetype count = m_sectionLines.size();
+    const auto firstNamed = [&](qsizetype from) -> qsizetype {
+        for (qsizetype ordinal = from; ordinal < count; ++ordinal) {
+            if (FoldedName(nameOf(m_lines.at(m_sectionLines.at(ordinal)))).view() == folded.view())
+                return ordinal;
+        }
+        return -1;
+    };
+    constexpr qsizetype FewSections = 8; // searched without a hash
+    qsizetype ordinal = -1;
+    if (count <= FewSections) {
+        ordinal = firstNamed(0);
+    } else {
+        for (; m_hashedSections < count; ++m_hashedSections) {
+            const size_t hash =
+                FoldedName(nameOf(m_lines.at(m_sectionLines.at(m_hashedSections)))).hash();
+            if (!m_sectionIndex.contains(hash)) // the first of equal names wins
+                m_sectionIndex.insert(hash, m_hashedSections);
+        }
+        const auto found = m_sectionIndex.constFind(folded.hash());
+        if (found != m_sectionIndex.cend()) {
+            ordinal = found.value();
+            // Another name with the same hash came first: this one, if there, comes later.
+            if (FoldedName(nameOf(m_lines.at(m_sectionLines.at(ordinal)))).view() != folded.view())
+                ordinal = firstNamed(ordinal + 1);
+        }
+    }
     const qsizetype line = ordinal < 0 ? -1 : m_sectionLines.at(ordinal);
     remember(name, line, -1);
     return line;
@@ -357,10 +372,8 @@ qsizetype IniFile::findOrAppendSection(QStringView section)
     const QStringView name = section.trimmed();
     Line line = appendLine(u"[", name, u"]", {}, {});
     line.kind = Line::Section;
-    if (m_sectionIndexValid) {
-        m_sectionIndex.insert(FoldedName(name).hash(), m_sectionLines.size());
+    if (m_sectionIndexValid)
         m_sectionLines.append(m_lines.size());
-    }
     m_lines.append(line);
     const qsizetype at = m_lines.size() - 1;
     remember(name, at, at + 1);

@@ -92,12 +92,14 @@ private:
     QList<Line> m_lines;
     // Bytes no line points to any more (lines rewritten or removed); dropped when they are most.
     qsizetype m_waste = 0;
-    // Where the sections are: m_sectionLines holds the line of every section in order;
-    // m_sectionIndex the ordinal of the first section of each case-folded name, by the name's
-    // hash (names with equal hashes share it). Built on the first look-up, moved along when a
-    // line is inserted, rebuilt after a removal. Not safe for look-ups from two threads at once.
+    // Where the sections are: m_sectionLines holds the line of every section in order. With
+    // more than a few sections, m_sectionIndex maps the hash of a case-folded name to the first
+    // section with that hash (filled up to m_hashedSections as look-ups need it). Built on the
+    // first look-up, moved along when a line is inserted, rebuilt after a removal. Not safe for
+    // look-ups from two threads at once.
     mutable QList<qsizetype> m_sectionLines;
-    mutable QMultiHash<size_t, qsizetype> m_sectionIndex;
+    mutable QHash<size_t, qsizetype> m_sectionIndex;
+    mutable qsizetype m_hashedSections = 0;
     mutable bool m_sectionIndexValid = false;
     // The last section looked up, by its name as given (up to 32 characters), with its line (-1:
     // not there) and the end of its lines once known: keys are mostly read and written section

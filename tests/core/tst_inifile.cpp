@@ -27,6 +27,7 @@ private slots:
     void eraseKeyAndSection();
     void lookUpsFollowEveryEdit();
     void editsKeepEveryOtherLine();
+    void lookUpsInManySections();
     void fileRoundTrip();
     void fromFileForUpdateRefusesUnreadableFile();
     void quotedValuesLoseOnePairOfQuotes_data();
@@ -255,6 +256,30 @@ void TestIniFile::editsKeepEveryOtherLine()
                                 "\"\r\nk=1\r\nk2=again\r\n[B]\r\nk=2\r\nj=3\r\nnew=4\r\n");
     QCOMPARE(copy.toBytes(), "[A]\r\nname=" + hangul + "\r\nk=1\r\n[B]\r\nk=2\r\nj=3\r\n");
     QCOMPARE(copy.readString(u"A", u"name"), QStringLiteral("전광판"));
+}
+
+// Beyond a few sections they are found through a hash of their case-folded names.
+void TestIniFile::lookUpsInManySections()
+{
+    QByteArray bytes;
+    for (int n = 1; n <= 12; ++n)
+        bytes += QStringLiteral("[Sch_%1]\nk=%1\n").arg(n).toLatin1();
+    bytes += "[SCH_5]\nk=second\n[" + Cp949::encode(u"전광판") + "]\nk=hangul\n";
+    IniFile ini = IniFile::fromBytes(bytes);
+    const auto values = [&ini] {
+        QStringList seen;
+        for (int n = 1; n <= 13; ++n)
+            seen << ini.readString(QStringLiteral("sch_%1").arg(n), u"k", QStringLiteral("-"));
+        seen << ini.readString(u"전광판", u"K");
+        return seen.join(QLatin1Char(' '));
+    };
+    QCOMPARE(values(), QStringLiteral("1 2 3 4 5 6 7 8 9 10 11 12 - hangul"));
+    ini.writeString(u"Sch_2", u"j", QStringLiteral("x"));   // inserted: every later section moves
+    ini.writeString(u"Sch_13", u"k", QStringLiteral("13")); // appended
+    QCOMPARE(values(), QStringLiteral("1 2 3 4 5 6 7 8 9 10 11 12 13 hangul"));
+    ini.eraseSection(u"SCH_5"); // the second [SCH_5] is now the first
+    ini.eraseSection(u"sch_1");
+    QCOMPARE(values(), QStringLiteral("- 2 3 4 second 6 7 8 9 10 11 12 13 hangul"));
 }
 
 void TestIniFile::fileRoundTrip()
