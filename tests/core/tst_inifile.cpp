@@ -28,6 +28,7 @@ private slots:
     void lookUpsFollowEveryEdit();
     void editsKeepEveryOtherLine();
     void lookUpsInManySections();
+    void rewritingOftenKeepsTheDocument();
     void fileRoundTrip();
     void fromFileForUpdateRefusesUnreadableFile();
     void quotedValuesLoseOnePairOfQuotes_data();
@@ -280,6 +281,22 @@ void TestIniFile::lookUpsInManySections()
     ini.eraseSection(u"SCH_5"); // the second [SCH_5] is now the first
     ini.eraseSection(u"sch_1");
     QCOMPARE(values(), QStringLiteral("- 2 3 4 second 6 7 8 9 10 11 12 13 hangul"));
+}
+
+// Lines rewritten leave their old text behind, which is dropped once it is most of the
+// document: every line then points into new buffers.
+void TestIniFile::rewritingOftenKeepsTheDocument()
+{
+    const QByteArray name = Cp949::encode(u"전광판");
+    IniFile ini = IniFile::fromBytes("; top\n[A]\nName=" + name + "\nk=0\n\n[B]\nk=b\n");
+    for (int i = 1; i <= 400; ++i)
+        ini.writeString(u"A", u"k", QString(40, QLatin1Char('a' + i % 26)) + QString::number(i));
+    ini.writeString(u"C", u"k", QStringLiteral("c"));
+    const QByteArray last = QByteArray(40, char('a' + 400 % 26)) + "400";
+    QCOMPARE(ini.toBytes(), "; top\r\n[A]\r\nName=" + name + "\r\nk=" + last +
+                                "\r\n\r\n[B]\r\nk=b\r\n[C]\r\nk=c\r\n");
+    QCOMPARE(ini.readString(u"A", u"name"), QStringLiteral("전광판"));
+    QCOMPARE(ini.readString(u"b", u"k"), QStringLiteral("b"));
 }
 
 void TestIniFile::fileRoundTrip()
