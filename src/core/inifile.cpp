@@ -5,9 +5,11 @@
 #include "safefile.h"
 
 #include <QDir>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -17,34 +19,96 @@ bool sameName(QStringView a, QStringView b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-// A value must stay on its own line: a line break inside it would start a new key or section.
-QString oneLine(const QString& value)
+// Eight bytes (four characters) at a time: every line of a document goes through here, and
+// every comparison in a fuzzing build is a call.
+bool isAscii(QByteArrayView bytes)
 {
-    QString line = value;
-    line.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return line;
+    const char* at = bytes.data();
+    const qsizetype size = bytes.size();
+    quint64 word = 0;
+    if (size == 0)
+        return true;
+    if (size < 8) {
+        std::memcpy(&word, at, size_t(size));
+        return !(word & 0x8080808080808080ULL);
+    }
+    for (qsizetype i = 0; i + 8 <= size; i += 8) {
+        std::memcpy(&word, at + i, sizeof word);
+        if (word & 0x8080808080808080ULL)
+            return false;
+    }
+    std::memcpy(&word, at + size - 8, sizeof word); // the last bytes, overlapping
+    return !(word & 0x8080808080808080ULL);
 }
 
+bool isAscii(QStringView text)
+{
+    const char16_t* at = text.utf16();
+    const qsizetype size = text.size();
+    quint64 word = 0;
+    if (size == 0)
+        return true;
+    if (size < 4) {
+        std::memcpy(&word, at, size_t(size) * 2);
+        return !(word & 0xFF80FF80FF80FF80ULL);
+    }
+    for (qsizetype i = 0; i + 4 <= size; i += 4) {
+        std::memcpy(&word, at + i, sizeof word);
+        if (word & 0xFF80FF80FF80FF80ULL)
+            return false;
+    }
+    std::memcpy(&word, at + size - 4, sizeof word);
+    return !(word & 0xFF80FF80FF80FF80ULL);
+}
+
+// A section name as the index compares it: case-folded. An ASCII name (every name the program
+// looks up) is folded on the stack, without an allocation.
+class FoldedName
+{
+public:
+    explicit FoldedName(QStringView name)
+    {
+        if (name.size() <= qsizetype(std::size(m_buffer)) && isAscii(name)) {
+            std::transform(name.begin(), name.end(), m_buffer, [](QChar c) {
+                const char16_t u = c.unicode();
+                return u >= u'A' && u <= u'Z' ? char16_t(u + (u'a' - u'A')) : u;
+            });
+            m_view = QStringView(m_buffer, name.size());
+        } else {
+            m_owned = name.toString().toCaseFolded();
+            m_view = m_owned;
+        }
+    }
+    FoldedName(const FoldedName&) = delete;
+    FoldedName& operator=(const FoldedName&) = delete;
+
+    QStringView view() const { return m_view; }
+    size_t hash() const { return qHash(m_view); }
+
+private:
+    char16_t m_buffer[64];
+    QString m_owned;
+    QStringView m_view;
+};
+
 // The profile functions drop one pair of matching quotes around a value: IP="127.0.0.1".
-QString unquoted(const QString& value)
+QStringView unquoted(QStringView value)
 {
     if (value.size() >= 2 && value.front() == value.back() &&
         (value.front() == u'"' || value.front() == u'\''))
-        return value.mid(1, value.size() - 2);
+        return value.sliced(1, value.size() - 2);
     return value;
 }
 
 // The reader trims blanks around a value and drops one pair of quotes, so a value that starts or
 // ends with a blank or a quote is written inside double quotes: it then reads back unchanged,
 // here and in the Windows profile functions, which keep a double-quoted value's inside.
-QString storedForm(const QString& value)
+bool needsQuotes(QStringView value)
 {
     if (value.isEmpty())
-        return value;
+        return false;
     const auto atEdge = [](QChar c) { return c.isSpace() || c == u'"' || c == u'\''; };
-    if (!atEdge(value.front()) && !atEdge(value.back()))
-        return value;
-    return QLatin1Char('"') + value + QLatin1Char('"');
+    return atEdge(value.front()) || atEdge(value.back());
 }
 
 } // namespace
@@ -52,32 +116,57 @@ QString storedForm(const QString& value)
 IniFile IniFile::fromBytes(QByteArrayView bytes)
 {
     IniFile ini;
+    ini.m_bytes = bytes.toByteArray();
+    const QByteArrayView all(ini.m_bytes);
+    // An ASCII document is its own text; otherwise each line is decoded on its own.
+    const bool ascii = isAscii(all);
+    if (ascii)
+        ini.m_text = QString::fromLatin1(all);
+    else
+        ini.m_text.reserve(all.size()); // a CP949 character decodes to one UTF-16 unit
+    ini.m_lines.reserve(ini.m_bytes.count('\n') + 1);
     qsizetype start = 0;
-    while (start < bytes.size()) {
-        qsizetype end = bytes.indexOf('\n', start);
-        const qsizetype next = end < 0 ? bytes.size() : end + 1;
+    while (start < all.size()) {
+        qsizetype end = all.indexOf('\n', start);
+        const qsizetype next = end < 0 ? all.size() : end + 1;
         if (end < 0)
-            end = bytes.size();
-        if (end > start && bytes.at(end - 1) == '\r')
+            end = all.size();
+        if (end > start && all.at(end - 1) == '\r')
             --end;
 
         Line line;
-        line.raw = bytes.sliced(start, end - start).toByteArray();
-        const QString text = Cp949::decode(line.raw);
-        const QString trimmed = text.trimmed();
+        line.raw = {start, end - start};
+        const QByteArrayView raw = all.sliced(start, end - start);
+        qsizetype textStart = start;
+        if (!ascii) {
+            textStart = ini.m_text.size();
+            if (isAscii(raw))
+                ini.m_text.append(QLatin1String(raw.data(), raw.size()));
+            else
+                ini.m_text.append(Cp949::decode(raw));
+        }
+        const QStringView text =
+            QStringView(ini.m_text)
+                .sliced(textStart, ascii ? raw.size() : ini.m_text.size() - textStart);
+        const auto span = [&text, textStart](QStringView part) {
+            return part.isEmpty() ? Span{}
+                                  : Span{textStart + (part.data() - text.data()), part.size()};
+        };
+        const QStringView trimmed = text.trimmed();
         const qsizetype close = trimmed.lastIndexOf(QLatin1Char(']'));
         const qsizetype equals = trimmed.indexOf(QLatin1Char('='));
         if (trimmed.startsWith(QLatin1Char('[')) && close > 0) {
             line.kind = Line::Section;
-            line.section = trimmed.mid(1, close - 1).trimmed();
+            line.name = span(trimmed.sliced(1, close - 1).trimmed());
         } else if (equals > 0 && !trimmed.startsWith(QLatin1Char(';')) &&
                    !trimmed.startsWith(QLatin1Char('#'))) {
-            line.key = trimmed.left(equals).trimmed();
-            line.value = unquoted(trimmed.mid(equals + 1).trimmed());
-            if (!line.key.isEmpty())
+            const QStringView key = trimmed.first(equals).trimmed();
+            line.name = span(key);
+            line.value = span(unquoted(trimmed.sliced(equals + 1).trimmed()));
+            if (!key.isEmpty())
                 line.kind = Line::Key;
         }
-        ini.m_lines.append(std::move(line));
+        ini.m_lines.append(line);
         start = next;
     }
     return ini;
@@ -110,10 +199,14 @@ bool IniFile::fromFileForUpdate(const QString& path, IniFile* ini, QString* erro
 
 QByteArray IniFile::toBytes() const
 {
+    qsizetype size = 0;
+    for (const Line& line : m_lines)
+        size += line.raw.size + 2;
     QByteArray bytes;
+    bytes.reserve(size);
     for (const Line& line : m_lines) {
-        bytes.append(line.raw);
-        bytes.append("\r\n");
+        bytes.append(rawOf(line));
+        bytes.append("\r\n", 2);
     }
     return bytes;
 }
@@ -123,38 +216,92 @@ bool IniFile::save(const QString& path, QString* error) const
     return writeFileAtomically(path, toBytes(), error);
 }
 
+QStringView IniFile::nameOf(const Line& line) const
+{
+    return QStringView(m_text).sliced(line.name.start, line.name.size);
+}
+
+QStringView IniFile::valueOf(const Line& line) const
+{
+    return QStringView(m_text).sliced(line.value.start, line.value.size);
+}
+
+QByteArrayView IniFile::rawOf(const Line& line) const
+{
+    return QByteArrayView(m_bytes).sliced(line.raw.start, line.raw.size);
+}
+
 qsizetype IniFile::findSection(QStringView section) const
 {
-    const QStringView name = section.trimmed();
     if (!m_sectionIndexValid) {
         m_sectionLines.clear();
         m_sectionIndex.clear();
-        for (qsizetype i = 0; i < m_lines.size(); ++i) {
-            if (m_lines.at(i).kind != Line::Section)
-                continue;
-            const QString folded = m_lines.at(i).section.toCaseFolded();
-            if (!m_sectionIndex.contains(folded)) // the first of equal names wins
-                m_sectionIndex.insert(folded, m_sectionLines.size());
-            m_sectionLines.append(i);
-        }
-        m_lastOrdinal = -1;
+        m_hashedSections = 0;
+        for (qsizetype i = 0; i < m_lines.size(); ++i)
+            if (m_lines.at(i).kind == Line::Section)
+                m_sectionLines.append(i);
         m_sectionIndexValid = true;
     }
-    if (m_lastOrdinal < 0 || name != m_lastSection) {
-        const auto found = m_sectionIndex.constFind(name.toString().toCaseFolded());
-        if (found == m_sectionIndex.cend())
-            return -1;
-        m_lastSection = name.toString();
-        m_lastOrdinal = found.value();
+    const QStringView name = section.trimmed();
+    if (m_last.nameSize == name.size() && name == QStringView(m_last.name, m_last.nameSize))
+        return m_last.line;
+
+    // The ordinal of the first section named as folded, from ordinal from on; -1 if none.
+    const FoldedName folded(name);
+    const qsizetype count = m_sectionLines.size();
+    const auto firstNamed = [&](qsizetype from) -> qsizetype {
+        for (qsizetype ordinal = from; ordinal < count; ++ordinal) {
+            if (FoldedName(nameOf(m_lines.at(m_sectionLines.at(ordinal)))).view() == folded.view())
+                return ordinal;
+        }
+        return -1;
+    };
+    constexpr qsizetype FewSections = 8; // searched without a hash
+    qsizetype ordinal = -1;
+    if (count <= FewSections) {
+        ordinal = firstNamed(0);
+    } else {
+        for (; m_hashedSections < count; ++m_hashedSections) {
+            const size_t hash =
+                FoldedName(nameOf(m_lines.at(m_sectionLines.at(m_hashedSections)))).hash();
+            if (!m_sectionIndex.contains(hash)) // the first of equal names wins
+                m_sectionIndex.insert(hash, m_hashedSections);
+        }
+        const auto found = m_sectionIndex.constFind(folded.hash());
+        if (found != m_sectionIndex.cend()) {
+            ordinal = found.value();
+            // Another name with the same hash came first: this one, if there, comes later.
+            if (FoldedName(nameOf(m_lines.at(m_sectionLines.at(ordinal)))).view() != folded.view())
+                ordinal = firstNamed(ordinal + 1);
+        }
     }
-    return m_sectionLines.at(m_lastOrdinal);
+    const qsizetype line = ordinal < 0 ? -1 : m_sectionLines.at(ordinal);
+    remember(name, line, -1);
+    return line;
+}
+
+void IniFile::remember(QStringView section, qsizetype line, qsizetype end) const
+{
+    m_last.nameSize = -1;
+    if (section.size() > qsizetype(std::size(m_last.name)))
+        return;
+    std::transform(section.begin(), section.end(), m_last.name,
+                   [](QChar c) { return c.unicode(); });
+    m_last.nameSize = section.size();
+    m_last.line = line;
+    m_last.end = end;
 }
 
 qsizetype IniFile::sectionEnd(qsizetype sectionLine) const
 {
+    const bool remembered = m_last.nameSize >= 0 && m_last.line == sectionLine;
+    if (remembered && m_last.end >= 0)
+        return m_last.end;
     qsizetype i = sectionLine + 1;
     while (i < m_lines.size() && m_lines.at(i).kind != Line::Section)
         ++i;
+    if (remembered)
+        m_last.end = i;
     return i;
 }
 
@@ -165,10 +312,55 @@ qsizetype IniFile::findKey(qsizetype sectionLine, QStringView key) const
     const QStringView name = key.trimmed();
     const qsizetype end = sectionEnd(sectionLine);
     for (qsizetype i = sectionLine + 1; i < end; ++i) {
-        if (m_lines.at(i).kind == Line::Key && sameName(m_lines.at(i).key, name))
+        const Line& line = m_lines.at(i);
+        if (line.kind == Line::Key && sameName(nameOf(line), name))
             return i;
     }
     return -1;
+}
+
+IniFile::Line IniFile::appendLine(QStringView before, QStringView name, QStringView between,
+                                  QStringView value, QStringView after)
+{
+    const qsizetype start = m_text.size();
+    m_text.append(before).append(name).append(between).append(value).append(after);
+    Line line;
+    line.name = {start + before.size(), name.size()};
+    line.value = {line.name.start + name.size() + between.size(), value.size()};
+    const QStringView text = QStringView(m_text).sliced(start);
+    const qsizetype at = m_bytes.size();
+    if (isAscii(text)) {
+        m_bytes.resize(at + text.size());
+        std::transform(text.begin(), text.end(), m_bytes.begin() + at,
+                       [](QChar c) { return char(c.unicode()); });
+    } else {
+        m_bytes.append(Cp949::encode(text));
+    }
+    line.raw = {at, m_bytes.size() - at};
+    return line;
+}
+
+void IniFile::dropWaste()
+{
+    if (m_waste < 4096 || m_waste * 2 < m_bytes.size())
+        return;
+    QByteArray bytes;
+    bytes.reserve(m_bytes.size() - m_waste);
+    QString text;
+    for (Line& line : m_lines) {
+        const qsizetype rawAt = bytes.size();
+        bytes.append(rawOf(line));
+        const qsizetype nameAt = text.size();
+        text.append(nameOf(line));
+        const qsizetype valueAt = text.size();
+        text.append(valueOf(line));
+        line.raw.start = rawAt;
+        line.name.start = nameAt;
+        line.value.start = valueAt;
+    }
+    m_bytes = std::move(bytes);
+    m_text = std::move(text);
+    m_waste = 0;
 }
 
 qsizetype IniFile::findOrAppendSection(QStringView section)
@@ -177,16 +369,15 @@ qsizetype IniFile::findOrAppendSection(QStringView section)
     if (found >= 0)
         return found;
     // Right after the last line: the profile functions write no blank line between sections.
-    Line line;
+    const QStringView name = section.trimmed();
+    Line line = appendLine(u"[", name, u"]", {}, {});
     line.kind = Line::Section;
-    line.section = section.trimmed().toString();
-    line.raw = Cp949::encode(QStringLiteral("[%1]").arg(line.section));
-    if (m_sectionIndexValid) {
-        m_sectionIndex.insert(line.section.toCaseFolded(), m_sectionLines.size());
+    if (m_sectionIndexValid)
         m_sectionLines.append(m_lines.size());
-    }
-    m_lines.append(std::move(line));
-    return m_lines.size() - 1;
+    m_lines.append(line);
+    const qsizetype at = m_lines.size() - 1;
+    remember(name, at, at + 1);
+    return at;
 }
 
 bool IniFile::hasSection(QStringView section) const
@@ -205,11 +396,11 @@ QStringList IniFile::sectionNames() const
     for (const Line& line : m_lines) {
         if (line.kind != Line::Section)
             continue;
-        const bool seen = std::any_of(names.cbegin(), names.cend(), [&](const QString& name) {
-            return sameName(name, line.section);
-        });
+        const QStringView name = nameOf(line);
+        const bool seen = std::any_of(names.cbegin(), names.cend(),
+                                      [&](const QString& known) { return sameName(known, name); });
         if (!seen)
-            names.append(line.section);
+            names.append(name.toString());
     }
     return names;
 }
@@ -225,11 +416,11 @@ QStringList IniFile::keyNames(QStringView section) const
         const Line& line = m_lines.at(i);
         if (line.kind != Line::Key)
             continue;
-        const bool seen = std::any_of(names.cbegin(), names.cend(), [&](const QString& name) {
-            return sameName(name, line.key);
-        });
+        const QStringView name = nameOf(line);
+        const bool seen = std::any_of(names.cbegin(), names.cend(),
+                                      [&](const QString& known) { return sameName(known, name); });
         if (!seen)
-            names.append(line.key);
+            names.append(name.toString());
     }
     return names;
 }
@@ -237,7 +428,7 @@ QStringList IniFile::keyNames(QStringView section) const
 QString IniFile::readString(QStringView section, QStringView key, const QString& defaultValue) const
 {
     const qsizetype i = findKey(findSection(section), key);
-    return i < 0 ? defaultValue : m_lines.at(i).value;
+    return i < 0 ? defaultValue : valueOf(m_lines.at(i)).toString();
 }
 
 std::optional<int> IniFile::parseInteger(QStringView text)
@@ -276,36 +467,58 @@ int IniFile::readInteger(QStringView section, QStringView key, int defaultValue)
     const qsizetype i = findKey(findSection(section), key);
     if (i < 0)
         return defaultValue;
-    return parseInteger(m_lines.at(i).value).value_or(defaultValue);
+    return parseInteger(valueOf(m_lines.at(i))).value_or(defaultValue);
 }
 
 double IniFile::readFloat(QStringView section, QStringView key, double defaultValue) const
 {
+    const qsizetype i = findKey(findSection(section), key);
+    if (i < 0)
+        return defaultValue;
     bool ok = false;
-    const double value = readString(section, key).toDouble(&ok);
+    const double value = valueOf(m_lines.at(i)).toDouble(&ok);
     return ok && std::isfinite(value) ? value : defaultValue;
 }
 
 void IniFile::writeString(QStringView section, QStringView key, const QString& value)
 {
+    writeValue(section, key, value);
+}
+
+void IniFile::writeValue(QStringView section, QStringView key, QStringView value)
+{
     const qsizetype sectionLine = findOrAppendSection(section);
-    const QString text = oneLine(value);
+    // A value must stay on its own line: a line break inside it would start a new key or section.
+    QString oneLine;
+    QStringView text = value;
+    if (value.contains(QLatin1Char('\r')) || value.contains(QLatin1Char('\n'))) {
+        oneLine = value.toString();
+        oneLine.replace(QLatin1Char('\r'), QLatin1Char(' '))
+            .replace(QLatin1Char('\n'), QLatin1Char(' '));
+        text = oneLine;
+    }
+    const bool quoted = needsQuotes(text);
+    const QStringView between = quoted ? QStringView(u"=\"") : QStringView(u"=");
+    const QStringView after = quoted ? QStringView(u"\"") : QStringView();
     const qsizetype keyLine = findKey(sectionLine, key);
     if (keyLine >= 0) {
         // Keep the key's own spelling; only the value changes. A value written back unchanged
         // keeps its bytes, even those that are not CP949 or its quotes.
-        Line& line = m_lines[keyLine];
-        if (line.value == text)
+        const Line old = m_lines.at(keyLine);
+        if (valueOf(old) == text)
             return;
-        line.value = text;
-        line.raw = Cp949::encode(QString(line.key + QLatin1Char('=') + storedForm(text)));
+        // Copied out first: appending the new line may move the text the name is in.
+        const QStringView oldName = nameOf(old);
+        const QVarLengthArray<QChar, 64> name(oldName.begin(), oldName.end());
+        Line line = appendLine({}, QStringView(name.data(), name.size()), between, text, after);
+        line.kind = Line::Key;
+        m_lines[keyLine] = line;
+        m_waste += old.raw.size;
+        dropWaste();
         return;
     }
-    Line line;
+    Line line = appendLine({}, key.trimmed(), between, text, after);
     line.kind = Line::Key;
-    line.key = key.trimmed().toString();
-    line.value = text;
-    line.raw = Cp949::encode(QString(line.key + QLatin1Char('=') + storedForm(text)));
     // After the section's last key, ahead of the blank lines and comments that trail it.
     qsizetype at = sectionLine + 1;
     const qsizetype end = sectionEnd(sectionLine);
@@ -313,23 +526,35 @@ void IniFile::writeString(QStringView section, QStringView key, const QString& v
         if (m_lines.at(i).kind == Line::Key)
             at = i + 1;
     }
-    m_lines.insert(at, std::move(line));
-    // Every section after the new line moves down one.
-    for (qsizetype& line : m_sectionLines)
-        if (line >= at)
-            ++line;
+    m_lines.insert(at, line);
+    // Every section after the new line moves down one; they are in order, and a line is mostly
+    // added to the last section.
+    for (qsizetype i = m_sectionLines.size() - 1; i >= 0 && m_sectionLines.at(i) >= at; --i)
+        ++m_sectionLines[i];
+    if (m_last.nameSize >= 0) {
+        if (m_last.line >= at)
+            ++m_last.line;
+        if (m_last.end >= at)
+            ++m_last.end;
+    }
 }
 
 void IniFile::writeInteger(QStringView section, QStringView key, int value)
 {
-    writeString(section, key, QString::number(value));
+    char digits[16];
+    const auto result = std::to_chars(digits, digits + sizeof digits, value);
+    char16_t text[16];
+    std::copy(digits, result.ptr, text);
+    writeValue(section, key, QStringView(text, result.ptr - digits));
 }
 
 void IniFile::writeFloat(QStringView section, QStringView key, double value)
 {
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    writeString(section, key, QString::fromLatin1(buffer, result.ptr - buffer));
+    char digits[64];
+    const auto result = std::to_chars(digits, digits + sizeof digits, value);
+    char16_t text[64];
+    std::copy(digits, result.ptr, text);
+    writeValue(section, key, QStringView(text, result.ptr - digits));
 }
 
 void IniFile::eraseSection(QStringView section)
@@ -337,15 +562,21 @@ void IniFile::eraseSection(QStringView section)
     const qsizetype sectionLine = findSection(section);
     if (sectionLine < 0)
         return;
-    m_lines.remove(sectionLine, sectionEnd(sectionLine) - sectionLine);
+    const qsizetype end = sectionEnd(sectionLine);
+    for (qsizetype i = sectionLine; i < end; ++i)
+        m_waste += m_lines.at(i).raw.size;
+    m_lines.remove(sectionLine, end - sectionLine);
     m_sectionIndexValid = false;
+    m_last.nameSize = -1;
 }
 
 void IniFile::eraseKey(QStringView section, QStringView key)
 {
     const qsizetype keyLine = findKey(findSection(section), key);
     if (keyLine >= 0) {
+        m_waste += m_lines.at(keyLine).raw.size;
         m_lines.removeAt(keyLine);
         m_sectionIndexValid = false;
+        m_last.nameSize = -1;
     }
 }

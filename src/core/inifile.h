@@ -66,12 +66,20 @@ public:
     void eraseKey(QStringView section, QStringView key);
 
 private:
+    // A line is three spans, not copies: its bytes in m_bytes, its name (a section's or a key)
+    // and its value in m_text. Those hold the document as read (its text decoded once), then
+    // the lines written, appended. Reading a schedule file looks up 240 keys and writing it back
+    // rewrites as many lines, so per-line copies were most of the cost of both.
+    struct Span
+    {
+        qsizetype start = 0;
+        qsizetype size = 0;
+    };
     struct Line
     {
-        QByteArray raw;  // the line as read or as last written, CP949, without its line break
-        QString section; // for section lines: the trimmed name
-        QString key;     // for key lines: the trimmed key
-        QString value;   // for key lines: the trimmed value
+        Span raw;   // CP949, without the line break
+        Span name;  // trimmed
+        Span value; // trimmed and unquoted
         enum Kind
         {
             Other,
@@ -79,21 +87,42 @@ private:
             Key
         } kind = Other;
     };
+    QByteArray m_bytes;
+    QString m_text;
     QList<Line> m_lines;
-    // Where the sections are: a schedule file is read by looking up 240 keys, and a scan of
-    // every line for each was most of the time spent reading one. m_sectionLines holds the line
-    // of every section in order; m_sectionIndex the ordinal of the first section of each
-    // case-folded name; the last name looked up is remembered as given, since keys are mostly
-    // read section by section. Built on the first look-up, moved along when a line is inserted,
-    // rebuilt after a removal. Not safe for look-ups from two threads at once.
+    // Bytes no line points to any more (lines rewritten or removed); dropped when they are most.
+    qsizetype m_waste = 0;
+    // Where the sections are: m_sectionLines holds the line of every section in order. With
+    // more than a few sections, m_sectionIndex maps the hash of a case-folded name to the first
+    // section with that hash (filled up to m_hashedSections as look-ups need it). Built on the
+    // first look-up, moved along when a line is inserted, rebuilt after a removal. Not safe for
+    // look-ups from two threads at once.
     mutable QList<qsizetype> m_sectionLines;
-    mutable QHash<QString, qsizetype> m_sectionIndex;
-    mutable QString m_lastSection;
-    mutable qsizetype m_lastOrdinal = -1;
+    mutable QHash<size_t, qsizetype> m_sectionIndex;
+    mutable qsizetype m_hashedSections = 0;
     mutable bool m_sectionIndexValid = false;
+    // The last section looked up, by its name as given (up to 32 characters), with its line (-1:
+    // not there) and the end of its lines once known: keys are mostly read and written section
+    // by section. Moved along when a line is inserted, forgotten when one is removed.
+    struct LastSection
+    {
+        char16_t name[32];
+        qsizetype nameSize = -1;
+        qsizetype line = -1;
+        qsizetype end = -1;
+    };
+    mutable LastSection m_last;
 
+    QStringView nameOf(const Line& line) const;
+    QStringView valueOf(const Line& line) const;
+    QByteArrayView rawOf(const Line& line) const;
     qsizetype findSection(QStringView section) const;
     qsizetype findKey(qsizetype sectionLine, QStringView key) const;
     qsizetype sectionEnd(qsizetype sectionLine) const;
+    void remember(QStringView section, qsizetype line, qsizetype end) const;
     qsizetype findOrAppendSection(QStringView section);
+    void writeValue(QStringView section, QStringView key, QStringView value);
+    Line appendLine(QStringView before, QStringView name, QStringView between, QStringView value,
+                    QStringView after);
+    void dropWaste();
 };

@@ -26,6 +26,9 @@ private slots:
     void keepsUndecodableBytesOfUntouchedLines();
     void eraseKeyAndSection();
     void lookUpsFollowEveryEdit();
+    void editsKeepEveryOtherLine();
+    void lookUpsInManySections();
+    void rewritingOftenKeepsTheDocument();
     void fileRoundTrip();
     void fromFileForUpdateRefusesUnreadableFile();
     void quotedValuesLoseOnePairOfQuotes_data();
@@ -230,6 +233,70 @@ void TestIniFile::lookUpsFollowEveryEdit()
     ini.writeString(u"C", u"k", QStringLiteral("c2"));
     QCOMPARE(values(), QStringLiteral("- b c2 d"));
     QCOMPARE(ini.toBytes(), QByteArray("[B]\r\nk=b\r\n[C]\r\nk=c2\r\n[D]\r\nk=d\r\n"));
+}
+
+// Lines point into the document's bytes and text (each line decoded on its own when the file is
+// not all ASCII), and the last section looked up is remembered with its end. A wrong offset, a
+// stale end or a buffer shared with a copy shows as a wrong value or a lost line.
+void TestIniFile::editsKeepEveryOtherLine()
+{
+    const QByteArray hangul = Cp949::encode(u"전광판");
+    const QByteArray original = "[A]\nname=" + hangul + "\nk=1\n[B]\nk=2\nj=3\n";
+    IniFile ini = IniFile::fromBytes(original);
+    const IniFile copy = ini;
+    QCOMPARE(ini.readString(u"B", u"j"), QStringLiteral("3"));
+    ini.writeString(u"B", u"new", QStringLiteral("4")); // at the end of B, the last section
+    ini.writeString(u"A", u"k2", QStringLiteral("전")); // into A: B moves down
+    QCOMPARE(ini.readString(u"B", u"new"), QStringLiteral("4"));
+    QCOMPARE(ini.readString(u"b", u"J"), QStringLiteral("3"));
+    ini.writeString(u"A", u"K2", QStringLiteral("again")); // a written line written again
+    ini.writeString(u"a", u"NAME", QStringLiteral(" 판 "));
+    QCOMPARE(ini.readString(u"A", u"name"), QStringLiteral(" 판 "));
+    QCOMPARE(ini.readString(u"A", u"k"), QStringLiteral("1"));
+    QCOMPARE(ini.toBytes(), "[A]\r\nname=\"" + Cp949::encode(u" 판 ") +
+                                "\"\r\nk=1\r\nk2=again\r\n[B]\r\nk=2\r\nj=3\r\nnew=4\r\n");
+    QCOMPARE(copy.toBytes(), "[A]\r\nname=" + hangul + "\r\nk=1\r\n[B]\r\nk=2\r\nj=3\r\n");
+    QCOMPARE(copy.readString(u"A", u"name"), QStringLiteral("전광판"));
+}
+
+// Beyond a few sections they are found through a hash of their case-folded names.
+void TestIniFile::lookUpsInManySections()
+{
+    QByteArray bytes;
+    for (int n = 1; n <= 12; ++n)
+        bytes += QStringLiteral("[Sch_%1]\nk=%1\n").arg(n).toLatin1();
+    bytes += "[SCH_5]\nk=second\n[" + Cp949::encode(u"전광판") + "]\nk=hangul\n";
+    IniFile ini = IniFile::fromBytes(bytes);
+    const auto values = [&ini] {
+        QStringList seen;
+        for (int n = 1; n <= 13; ++n)
+            seen << ini.readString(QStringLiteral("sch_%1").arg(n), u"k", QStringLiteral("-"));
+        seen << ini.readString(u"전광판", u"K");
+        return seen.join(QLatin1Char(' '));
+    };
+    QCOMPARE(values(), QStringLiteral("1 2 3 4 5 6 7 8 9 10 11 12 - hangul"));
+    ini.writeString(u"Sch_2", u"j", QStringLiteral("x"));   // inserted: every later section moves
+    ini.writeString(u"Sch_13", u"k", QStringLiteral("13")); // appended
+    QCOMPARE(values(), QStringLiteral("1 2 3 4 5 6 7 8 9 10 11 12 13 hangul"));
+    ini.eraseSection(u"SCH_5"); // the second [SCH_5] is now the first
+    ini.eraseSection(u"sch_1");
+    QCOMPARE(values(), QStringLiteral("- 2 3 4 second 6 7 8 9 10 11 12 13 hangul"));
+}
+
+// Lines rewritten leave their old text behind, which is dropped once it is most of the
+// document: every line then points into new buffers.
+void TestIniFile::rewritingOftenKeepsTheDocument()
+{
+    const QByteArray name = Cp949::encode(u"전광판");
+    IniFile ini = IniFile::fromBytes("; top\n[A]\nName=" + name + "\nk=0\n\n[B]\nk=b\n");
+    for (int i = 1; i <= 400; ++i)
+        ini.writeString(u"A", u"k", QString(40, QLatin1Char('a' + i % 26)) + QString::number(i));
+    ini.writeString(u"C", u"k", QStringLiteral("c"));
+    const QByteArray last = QByteArray(40, char('a' + 400 % 26)) + "400";
+    QCOMPARE(ini.toBytes(), "; top\r\n[A]\r\nName=" + name + "\r\nk=" + last +
+                                "\r\n\r\n[B]\r\nk=b\r\n[C]\r\nk=c\r\n");
+    QCOMPARE(ini.readString(u"A", u"name"), QStringLiteral("전광판"));
+    QCOMPARE(ini.readString(u"b", u"k"), QStringLiteral("b"));
 }
 
 void TestIniFile::fileRoundTrip()

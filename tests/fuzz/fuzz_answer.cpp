@@ -8,7 +8,11 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    // A mode without a link: frames are built and go nowhere, so the entry is sent and waits
+    // for its answer (with a serial link that never opens it would wait at the head instead,
+    // and every tick would drop the bytes received so far).
     BoardConfig config;
+    config.TxMode = 3;
     CommCore core(config);
     const QDateTime fixed(QDate(2026, 12, 12), QTime(12, 0));
     core.setClock([fixed] { return fixed; });
