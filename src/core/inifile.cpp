@@ -19,46 +19,34 @@ bool sameName(QStringView a, QStringView b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-// Eight bytes (four characters) at a time: every line of a document goes through here, and
-// every comparison in a fuzzing build is a call.
-bool isAscii(QByteArrayView bytes)
+// Eight bytes at a time: every line of a document goes through here, and every comparison in
+// a fuzzing build is a call. A unit is ASCII when none of the bits above its low seven is set.
+template <typename Unit> bool allAscii(const Unit* at, qsizetype size)
 {
-    const char* at = bytes.data();
-    const qsizetype size = bytes.size();
+    constexpr qsizetype PerWord = 8 / sizeof(Unit);
+    constexpr quint64 High = sizeof(Unit) == 1 ? 0x8080808080808080ULL : 0xFF80FF80FF80FF80ULL;
     quint64 word = 0;
-    if (size == 0)
-        return true;
-    if (size < 8) {
-        std::memcpy(&word, at, size_t(size));
-        return !(word & 0x8080808080808080ULL);
+    if (size < PerWord) {
+        std::memcpy(&word, at, size_t(size) * sizeof(Unit));
+        return !(word & High);
     }
-    for (qsizetype i = 0; i + 8 <= size; i += 8) {
+    for (qsizetype i = 0; i + PerWord <= size; i += PerWord) {
         std::memcpy(&word, at + i, sizeof word);
-        if (word & 0x8080808080808080ULL)
+        if (word & High)
             return false;
     }
-    std::memcpy(&word, at + size - 8, sizeof word); // the last bytes, overlapping
-    return !(word & 0x8080808080808080ULL);
+    std::memcpy(&word, at + size - PerWord, sizeof word); // the last units, overlapping
+    return !(word & High);
+}
+
+bool isAscii(QByteArrayView bytes)
+{
+    return allAscii(bytes.data(), bytes.size());
 }
 
 bool isAscii(QStringView text)
 {
-    const char16_t* at = text.utf16();
-    const qsizetype size = text.size();
-    quint64 word = 0;
-    if (size == 0)
-        return true;
-    if (size < 4) {
-        std::memcpy(&word, at, size_t(size) * 2);
-        return !(word & 0xFF80FF80FF80FF80ULL);
-    }
-    for (qsizetype i = 0; i + 4 <= size; i += 4) {
-        std::memcpy(&word, at + i, sizeof word);
-        if (word & 0xFF80FF80FF80FF80ULL)
-            return false;
-    }
-    std::memcpy(&word, at + size - 4, sizeof word);
-    return !(word & 0xFF80FF80FF80FF80ULL);
+    return allAscii(text.utf16(), text.size());
 }
 
 // A section name as the index compares it: case-folded. An ASCII name (every name the program
