@@ -98,25 +98,23 @@ void TfrmMain::buildPages()
     m_pages->addBuilt(m_scheduleTab, QStringLiteral("스케줄 편집"));
     // A page built after the first activation gets the set-up that activation would have given
     // it: its part of InitMainWindow, then its own steps.
-    m_backgroundPage =
-        m_pages->addLazy(QStringLiteral("데이타 배경 편집"), [this](QWidget* holder) {
-            m_backgroundTab = new BackgroundTab(m_core, m_dialogs, holder);
+    // The two data screen editors: set up, reset, then screen 1 read, as at the first activation.
+    const auto dataPage = [this]<typename Tab>(Tab*& tab, void (Tab::*readScreen)()) {
+        return [this, &tab, readScreen](QWidget* holder) {
+            tab = new Tab(m_core, m_dialogs, holder);
             if (!m_firstActivation) {
-                m_backgroundTab->setUp();
-                m_backgroundTab->pageReset();
-                m_backgroundTab->btnReadBackClick();
+                tab->setUp();
+                tab->pageReset();
+                (tab->*readScreen)();
             }
-            return m_backgroundTab;
-        });
-    m_displayPage = m_pages->addLazy(QStringLiteral("데이터 표출 편집"), [this](QWidget* holder) {
-        m_displayTab = new DisplayTab(m_core, m_dialogs, holder);
-        if (!m_firstActivation) {
-            m_displayTab->setUp();
-            m_displayTab->pageReset();
-            m_displayTab->btnReadDispStrClick();
-        }
-        return m_displayTab;
-    });
+            return tab;
+        };
+    };
+    m_backgroundPage =
+        m_pages->addLazy(QStringLiteral("데이타 배경 편집"),
+                         dataPage(m_backgroundTab, &BackgroundTab::btnReadBackClick));
+    m_displayPage = m_pages->addLazy(QStringLiteral("데이터 표출 편집"),
+                                     dataPage(m_displayTab, &DisplayTab::btnReadDispStrClick));
     m_settingsPage = m_pages->addLazy(QStringLiteral("환경설정"), [this](QWidget* holder) {
         m_settingsTab = new SettingsTab(m_core, holder);
         connect(m_settingsTab, &SettingsTab::memoryViewerRequested, this,
