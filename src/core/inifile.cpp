@@ -26,6 +26,8 @@ template <typename Unit> bool allAscii(const Unit* at, qsizetype size)
     constexpr qsizetype PerWord = 8 / sizeof(Unit);
     constexpr quint64 High = sizeof(Unit) == 1 ? 0x8080808080808080ULL : 0xFF80FF80FF80FF80ULL;
     quint64 word = 0;
+    if (size <= 0)
+        return true; // an empty view may carry a null pointer, which memcpy must not see
     if (size < PerWord) {
         std::memcpy(&word, at, size_t(size) * sizeof(Unit));
         return !(word & High);

@@ -37,6 +37,7 @@ private slots:
     void writtenValuesReadBackUnchanged_data();
     void writtenValuesReadBackUnchanged();
     void readsRegularFilesOnly();
+    void emptyDocumentAndEmptyValues();
 };
 
 void TestIniFile::readsWithProfileRules()
@@ -426,6 +427,20 @@ void TestIniFile::readsRegularFilesOnly()
     IniFile ini = IniFile::fromBytes("[Left]\r\nOver=1\r\n");
     QVERIFY(returnsWithoutBlocking(fifo, [&] { ini = IniFile::fromFile(fifo); }));
     QVERIFY(ini.sectionNames().isEmpty());
+}
+
+void TestIniFile::emptyDocumentAndEmptyValues()
+{
+    // A null array and a null string carry no data pointer at all; a missing or empty file
+    // and a cleared field reach the reader and writer that way.
+    IniFile ini = IniFile::fromBytes(QByteArray());
+    QVERIFY(ini.sectionNames().isEmpty());
+    ini.writeString(u"A", u"k", QString());
+    ini.writeString(u"A", u"j", QStringLiteral("x"));
+    const IniFile reread = IniFile::fromBytes(ini.toBytes());
+    QVERIFY(reread.hasKey(u"A", u"k"));
+    QCOMPARE(reread.readString(u"A", u"k", QStringLiteral("d")), QString());
+    QCOMPARE(reread.readString(u"A", u"j"), QStringLiteral("x"));
 }
 
 QTEST_APPLESS_MAIN(TestIniFile)
