@@ -1,7 +1,11 @@
 #include "ui/cachedgroupbox.h"
 #include "ui/imageview.h"
+#include "ui/linesizedelegate.h"
 
 #include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QStringListModel>
 #include <QTest>
 
 // Widgets that paint less than Qt's own must still look exactly like them.
@@ -11,6 +15,7 @@ class TestPaintWidgets : public QObject
 private slots:
     void cachedGroupBoxLooksLikeAGroupBox();
     void imageViewIsOpaqueOnlyWhereItPaintsEverything();
+    void logListLooksLikeAPlainList();
 };
 
 namespace {
@@ -85,6 +90,57 @@ void TestPaintWidgets::imageViewIsOpaqueOnlyWhereItPaintsEverything()
     translucent.fill(Qt::transparent);
     view.setImage(translucent);
     QVERIFY(!view.testAttribute(Qt::WA_OpaquePaintEvent));
+}
+
+void TestPaintWidgets::logListLooksLikeAPlainList()
+{
+    QWidget window;
+    window.resize(700, 400);
+    QStringListModel model(
+        {QStringLiteral("[12:00:01] 표출 번호 : 3 (1-3)"), QStringLiteral("[12:00:00] Listen"),
+         QStringLiteral(
+             "[11:59:59] 전광판 응답 없음!! 전광판 응답 없음!! 전광판 응답 없음!! 전광판 "
+             "응답 없음!! 전광판 응답 없음!!"), // wider than the list: elided
+         QStringLiteral("[11:59:58] gy pq Ág 한글 ① ©"), QStringLiteral("[11:59:57]")});
+    QLineEdit elsewhere(&window); // holds the focus until a list is clicked
+    QListView plain(&window);
+    QListView remembered(&window);
+    remembered.setItemDelegate(new LineSizeDelegate(&remembered));
+    for (QListView* list : {&plain, &remembered}) {
+        list->setModel(&model);
+        list->setSelectionMode(QAbstractItemView::SingleSelection);
+    }
+    plain.setGeometry(20, 20, 300, 130);
+    remembered.setGeometry(360, 20, 300, 130);
+    elsewhere.setGeometry(20, 200, 100, 24);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    elsewhere.setFocus();
+    const auto lines = [](QListView& list) {
+        return list.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    QCOMPARE(lines(remembered), lines(plain));
+
+    // A line chosen with the mouse: selected, current, and with the focus in the list.
+    QList<QImage> focused;
+    for (QListView* list : {&plain, &remembered}) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualRect(model.index(1)).center());
+        QCOMPARE(list->currentIndex().row(), 1);
+        QVERIFY(list->hasFocus());
+        focused.append(lines(*list));
+    }
+    elsewhere.setFocus();
+    QCOMPARE(focused.at(1), focused.at(0));
+    QCOMPARE(lines(remembered), lines(plain)); // selected without the focus
+
+    // A new line at the top moves every line down, drawn from the remembered layouts.
+    model.insertRows(0, 1);
+    model.setData(model.index(0), QStringLiteral("[12:00:02] 표출 번호 : 4 (1-4)"));
+    QCOMPARE(lines(remembered), lines(plain));
+    for (QListView* list : {&plain, &remembered})
+        list->setEnabled(false);
+    QCOMPARE(lines(remembered), lines(plain));
 }
 
 QTEST_MAIN(TestPaintWidgets)
