@@ -19,6 +19,8 @@ void PlayLog::open(const QString& folder, const QDateTime& now, int keepDays)
     const qint64 pruneBefore = now.addDays(-qint64(keepDays)).toMSecsSinceEpoch();
     // Runs on the writer thread: the news goes to the main thread through the event loop.
     m_writer.start(m_path, pruneBefore, [this](const QString& error) {
+        if (error.isEmpty() && !m_followed)
+            return;
         QMetaObject::invokeMethod(
             this,
             [this, error] {

@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QObject>
 #include <QString>
+#include <atomic>
 #include <memory>
 
 class PlayLogDatabase;
@@ -35,12 +36,15 @@ public:
     void record(const PlayLogEvent& event);
     // Waits until every record handed over is on disk.
     void flush();
+    // Whether written() is wanted: only a view showing the log asks for it, so that a record
+    // written while nobody looks does not wake the main thread.
+    void setFollowed(bool followed) { m_followed = followed; }
 
     // The records of one local day, and what they add up to. now ends what is still going on.
     PlayLogDay day(const QDate& date, const QDateTime& now, QString* error = nullptr);
 
 signals:
-    // Records reached the file (emitted on the main thread).
+    // Records reached the file (emitted on the main thread, while followed).
     void written();
     // The file could not be opened or written; the text is for the operator log.
     void failed(const QString& text);
@@ -49,4 +53,5 @@ private:
     QString m_path;
     PlayLogWriter m_writer;
     std::unique_ptr<PlayLogDatabase> m_reader;
+    std::atomic<bool> m_followed = false; // read on the writer thread
 };

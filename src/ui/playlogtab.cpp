@@ -95,7 +95,8 @@ PlayLogTab::PlayLogTab(AppCore& core, Dialogs& dialogs, QWidget* parent)
     connect(m_date, &QDateEdit::dateChanged, this, &PlayLogTab::refresh);
     connect(today, &QPushButton::clicked, this, [this] { setDay(m_core.comm().now().date()); });
     connect(csv, &QPushButton::clicked, this, &PlayLogTab::btnPlayLogCsvClick);
-    // New records show within a second while today is on screen.
+    // New records show within a second while today is on screen; only then does the log say
+    // when it has written.
     m_follow.setSingleShot(true);
     m_follow.setInterval(1000);
     connect(&m_follow, &QTimer::timeout, this, [this] {
@@ -107,6 +108,25 @@ PlayLogTab::PlayLogTab(AppCore& core, Dialogs& dialogs, QWidget* parent)
             m_follow.start();
     });
     refresh();
+}
+
+PlayLogTab::~PlayLogTab()
+{
+    m_core.records().playLog().setFollowed(false);
+}
+
+void PlayLogTab::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    m_core.records().playLog().setFollowed(true);
+    m_follow.start(); // what was written while the tab was hidden
+}
+
+void PlayLogTab::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    m_core.records().playLog().setFollowed(false);
+    m_follow.stop();
 }
 
 QDate PlayLogTab::day() const

@@ -21,6 +21,7 @@ class PlayLogTab : public QWidget
     Q_OBJECT
 public:
     PlayLogTab(AppCore& core, Dialogs& dialogs, QWidget* parent = nullptr);
+    ~PlayLogTab() override;
 
     QDate day() const;
     void setDay(const QDate& date);
@@ -36,6 +37,10 @@ public:
 
     // Time on show as the table gives it: "h:mm:ss.t".
     static QString durationText(qint64 ms);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void fillItems();

@@ -52,6 +52,7 @@ private slots:
     void dayAddsUpAcrossMidnightAndOutages();
     void unusableFileIsReportedAndNothingBreaks();
     void pruneKeepsRecentDays();
+    void writtenIsToldOnlyWhileFollowed();
     void clockCheckWaitsForTheWayAndReadsTheDial_data();
     void clockCheckWaitsForTheWayAndReadsTheDial();
     void minutesApartOnTheDial_data();
@@ -253,6 +254,29 @@ void TestPlayLog::pruneKeepsRecentDays()
     for (const PlayLogEvent& e : db.all(&error))
         ages.append(e.time().daysTo(now));
     QCOMPARE(ages, (QList<qint64>{399, 1}));
+}
+
+void TestPlayLog::writtenIsToldOnlyWhileFollowed()
+{
+    QTemporaryDir dir;
+    PlayLog log;
+    QSignalSpy written(&log, &PlayLog::written);
+    log.open(dir.path(), QDateTime::currentDateTime(), 400);
+    log.record(PlayLogEvent::at(QDateTime::currentDateTime(), PlayLogEvent::Kind::Start));
+    log.flush();
+    QCoreApplication::processEvents();
+    QVERIFY(written.isEmpty()); // nobody looks: the main thread is not woken
+    log.setFollowed(true);
+    log.record(PlayLogEvent::at(QDateTime::currentDateTime(), PlayLogEvent::Kind::Start));
+    log.flush();
+    QTRY_COMPARE(written.size(), 1);
+    log.setFollowed(false);
+    log.record(PlayLogEvent::at(QDateTime::currentDateTime(), PlayLogEvent::Kind::Start));
+    log.flush();
+    QCoreApplication::processEvents();
+    QCOMPARE(written.size(), 1);
+    QString error;
+    QCOMPARE(log.day(QDate::currentDate(), QDateTime::currentDateTime(), &error).events.size(), 3);
 }
 
 void TestPlayLog::clockCheckWaitsForTheWayAndReadsTheDial_data()

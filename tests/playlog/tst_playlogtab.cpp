@@ -134,7 +134,20 @@ void TestPlayLogTab::tabIsFifthAndBuiltWhenFirstShown()
     QVERIFY(!window.findChild<PlayLogTab*>());
     pages->setCurrentIndex(4);
     QTRY_VERIFY(window.findChild<PlayLogTab*>());
-    QVERIFY(window.findChild<PlayLogTab*>()->isVisible());
+    auto* tab = window.findChild<PlayLogTab*>();
+    QVERIFY(tab->isVisible());
+
+    // Today on show follows new records; hidden, it catches up when shown again.
+    PlayLog& log = core.records().playLog();
+    QVERIFY(log.isOpen());
+    const qsizetype before = tab->shownDay().events.size();
+    log.record(PlayLogEvent::at(core.comm().now(), PlayLogEvent::Kind::Start));
+    QTRY_COMPARE(tab->shownDay().events.size(), before + 1);
+    pages->setCurrentIndex(0);
+    log.record(PlayLogEvent::at(core.comm().now(), PlayLogEvent::Kind::Start));
+    log.flush();
+    pages->setCurrentIndex(4);
+    QTRY_COMPARE(tab->shownDay().events.size(), before + 2);
 }
 
 QTEST_MAIN(TestPlayLogTab)
