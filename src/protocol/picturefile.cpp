@@ -240,8 +240,9 @@ PictureFile::Loaded PictureFile::fromBytes(QByteArrayView bytes)
         return result;
     }
 
-    QByteArray copy = bytes.toByteArray();
-    QBuffer buffer(&copy);
+    // The reader reads the caller's bytes where they are: they outlive it.
+    QByteArray view = QByteArray::fromRawData(bytes.data(), bytes.size());
+    QBuffer buffer(&view);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, "BMP");
     const QImage decoded = reader.read();
