@@ -55,8 +55,9 @@ struct Header
     qint64 height = 0; // negative when the rows are stored top-down
     int bits = 0;
     quint32 compression = Rgb;
-    qint64 paletteAt = 0; // where the palette starts
-    qint64 colours = 0;   // palette entries, at 8 bits or fewer
+    qint64 paletteAt = 0;        // where the palette starts
+    qint64 colours = 0;          // palette entries, at 8 bits or fewer
+    qint64 paletteEntrySize = 4; // 3 in the old 12-byte header
     qint64 pixelOffset = 0;
 };
 
@@ -134,6 +135,7 @@ QString checkHeader(QByteArrayView bytes, Header& h)
         if (headersEnd + colours * paletteEntrySize > size)
             return QStringLiteral("BMP palette past the end of the file");
         h.colours = colours;
+        h.paletteEntrySize = paletteEntrySize;
     }
 
     const qint64 pixelOffset = readU32(bytes, OffsetOfPixelOffset);
@@ -212,6 +214,45 @@ QImage expandRle(QByteArrayView bytes, const Header& h)
     return image;
 }
 
+// Decodes uncompressed pixel data of a header checkHeader accepted, at 24 bits or at 8 bits
+// or fewer with a whole palette: the depths the board's pictures are stored in. Every pixel
+// comes from the file (checkHeader has made sure the rows are all there); an index is always
+// inside a whole palette. Null when the picture is another kind: Qt's reader takes those.
+QImage decodePlain(QByteArrayView bytes, const Header& h)
+{
+    const bool wholePalette = h.bits <= 8 && h.colours == (qint64(1) << h.bits);
+    if (h.compression != Rgb || (h.bits != 24 && !wholePalette))
+        return {};
+    const int width = int(h.width);
+    const int rows = int(std::llabs(h.height));
+    QImage image(width, rows, QImage::Format_RGB32);
+    if (image.isNull())
+        return image;
+    QRgb palette[256] = {};
+    for (qint64 i = 0; wholePalette && i < h.colours; ++i)
+        palette[i] = paletteColour(bytes, h.paletteAt + h.paletteEntrySize * i);
+    const qint64 stride = (h.width * h.bits + 31) / 32 * 4;
+    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data()) + h.pixelOffset;
+    const int bits = h.bits;
+    const int mask = (1 << bits) - 1;
+    for (int y = 0; y < rows; ++y) {
+        // Rows are stored bottom-up unless the height is negative.
+        const std::uint8_t* in = data + stride * (h.height > 0 ? rows - 1 - y : y);
+        auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
+        if (bits == 24) {
+            for (int x = 0; x < width; ++x, in += 3)
+                out[x] = qRgb(in[2], in[1], in[0]);
+            continue;
+        }
+        for (int x = 0; x < width; ++x) {
+            const qint64 bit = qint64(x) * bits;
+            const int shift = 8 - bits - int(bit % 8); // the leftmost pixel in the high bits
+            out[x] = palette[(in[bit / 8] >> shift) & mask];
+        }
+    }
+    return image;
+}
+
 } // namespace
 
 QString PictureFile::checkBmp(QByteArrayView bytes, int* bitsPerPixel)
@@ -239,6 +280,10 @@ PictureFile::Loaded PictureFile::fromBytes(QByteArrayView bytes)
             result.error = QStringLiteral("BMP cannot be decoded: out of memory");
         return result;
     }
+
+    result.image = decodePlain(bytes, header);
+    if (!result.image.isNull())
+        return result;
 
     // The reader reads the caller's bytes where they are: they outlive it.
     QByteArray view = QByteArray::fromRawData(bytes.data(), bytes.size());

@@ -3,8 +3,11 @@
 #include "protocol/picturefile.h"
 #include "protocol/tcommfunc.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QImageReader>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 #include <sys/stat.h>
@@ -46,6 +49,38 @@ QByteArray makeBmp(int width, int height, int bits, int compression = 0)
     if (compression == 1) { // RLE8: end of bitmap
         b[offset + 0] = 0;
         b[offset + 1] = 1;
+    }
+    return b;
+}
+
+// A BMP with random pixels and, at 8 bits or fewer, a whole random palette: an info header of
+// infoSize bytes (12 is the old core header, with 3-byte palette entries).
+QByteArray randomBmp(QRandomGenerator& random, int width, int height, int bits, int infoSize)
+{
+    const int entries = bits <= 8 ? 1 << bits : 0;
+    const int entrySize = infoSize == 12 ? 3 : 4;
+    const qint64 stride = (qint64(width) * bits + 31) / 32 * 4;
+    const int offset = 14 + infoSize + entries * entrySize;
+    QByteArray b(offset + stride * std::abs(height), '\0');
+    for (qsizetype i = 14 + infoSize; i < b.size(); ++i)
+        b[i] = char(random.bounded(256));
+    b[0] = 'B';
+    b[1] = 'M';
+    put32(b, 2, b.size());
+    put32(b, 10, offset);
+    put32(b, 14, infoSize);
+    if (infoSize == 12) {
+        put16(b, 18, width);
+        put16(b, 20, height);
+        put16(b, 22, 1);
+        put16(b, 24, bits);
+    } else {
+        put32(b, 18, width);
+        put32(b, 22, height);
+        put16(b, 26, 1);
+        put16(b, 28, bits);
+        put32(b, 30, 0);
+        put32(b, 46, 0);
     }
     return b;
 }
@@ -128,6 +163,35 @@ private slots:
         QString error;
         QVERIFY(PictureFile::toBmp(boardColours(), 16, &error).isEmpty());
         QVERIFY(!error.isEmpty());
+    }
+
+    // The depths decoded here give what Qt's own reader gives, pixel for pixel, whatever the
+    // row padding, the bit order inside a byte, the row order and the palette entry size.
+    void plainPixelsMatchQtsReader()
+    {
+        QRandomGenerator random(20261213);
+        for (int bits : {1, 4, 8, 24})
+            for (int infoSize : {12, 40, 124})
+                for (int width : {1, 3, 5, 8, 13, 256})
+                    for (int height : {1, 3, -3, 48}) {
+                        if (infoSize == 12 && (height < 0 || bits == 24))
+                            continue; // the old header has neither
+                        const QByteArray bmp = randomBmp(random, width, height, bits, infoSize);
+                        QByteArray copy = bmp;
+                        QBuffer buffer(&copy);
+                        buffer.open(QIODevice::ReadOnly);
+                        QImageReader reader(&buffer, "BMP");
+                        const QImage expected = reader.read().convertToFormat(QImage::Format_RGB32);
+                        QVERIFY2(!expected.isNull(), qPrintable(reader.errorString()));
+                        const PictureFile::Loaded loaded = PictureFile::fromBytes(bmp);
+                        QVERIFY2(loaded.ok(), qPrintable(loaded.error));
+                        QVERIFY2(
+                            loaded.image == expected,
+                            qPrintable(QStringLiteral("%1 bits, header %2, %3 x %4")
+                                           .arg(QString::number(bits), QString::number(infoSize),
+                                                QString::number(width), QString::number(height))));
+                        QCOMPARE(loaded.bitsPerPixel, bits);
+                    }
     }
 
     void readsValidVariants_data()
