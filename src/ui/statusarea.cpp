@@ -1,6 +1,7 @@
 #include "ui/statusarea.h"
 
 #include "protocol/commcore.h"
+#include "ui/bandedscrollstyle.h"
 #include "ui/cachedgroupbox.h"
 #include "ui/imageview.h"
 #include "ui/linesizedelegate.h"
@@ -8,6 +9,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QListView>
+#include <QScrollBar>
 
 namespace {
 constexpr int HalfWidth = 637; // the window's 1274 pixels split in two
@@ -17,6 +19,7 @@ StatusArea::StatusArea(CommCore& comm, QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("pnlStatus"));
     setFixedHeight(AreaHeight);
+    m_scrollStyle = new BandedScrollStyle(this);
 
     // Left: what the board shows.
     auto* grpMon = new CachedGroupBox(QStringLiteral("전광판 표출 현황"), this);
@@ -70,5 +73,6 @@ QListView* StatusArea::makeList(const char* name, QWidget* parent, const QRect& 
     list->setGeometry(geometry);
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->verticalScrollBar()->setStyle(m_scrollStyle);
     return list;
 }

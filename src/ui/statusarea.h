@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class BandedScrollStyle;
 class CommCore;
 class ImageView;
 class QGroupBox;
@@ -32,6 +33,7 @@ public:
 private:
     QListView* makeList(const char* name, QWidget* parent, const QRect& geometry);
 
+    BandedScrollStyle* m_scrollStyle = nullptr; // the lists' vertical scroll bars
     ImageView* m_imgMon = nullptr;
     ImageView* m_imgTx = nullptr;
     QLabel* m_lblMonSchNo = nullptr;

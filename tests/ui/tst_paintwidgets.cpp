@@ -1,3 +1,4 @@
+#include "ui/bandedscrollstyle.h"
 #include "ui/cachedgroupbox.h"
 #include "ui/imageview.h"
 #include "ui/linesizedelegate.h"
@@ -5,7 +6,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QScrollBar>
 #include <QStringListModel>
+#include <QStyleOptionSlider>
 #include <QTest>
 
 // Widgets that paint less than Qt's own must still look exactly like them.
@@ -16,6 +19,7 @@ private slots:
     void cachedGroupBoxLooksLikeAGroupBox();
     void imageViewIsOpaqueOnlyWhereItPaintsEverything();
     void logListLooksLikeAPlainList();
+    void bandedScrollBarLooksLikeAScrollBar();
 };
 
 namespace {
@@ -141,6 +145,54 @@ void TestPaintWidgets::logListLooksLikeAPlainList()
     for (QListView* list : {&plain, &remembered})
         list->setEnabled(false);
     QCOMPARE(lines(remembered), lines(plain));
+}
+
+void TestPaintWidgets::bandedScrollBarLooksLikeAScrollBar()
+{
+    QWidget window;
+    window.resize(200, 340);
+    BandedScrollStyle style(&window);
+    QScrollBar plain(Qt::Vertical, &window);
+    QScrollBar banded(Qt::Vertical, &window);
+    banded.setStyle(&style);
+    // Not a whole number of bands; away from the pointer, which would light one of them up.
+    plain.setGeometry(80, 10, 17, 301);
+    banded.setGeometry(120, 10, 17, 301);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const auto drawn = [](QScrollBar& bar) {
+        return bar.window()->grab(bar.geometry()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    // A handle across a band's edge, at either end, long and short, and a bar with no room.
+    const QList<std::array<int, 3>> states = {{20, 20, 7},   {20, 20, 0}, {20, 20, 20},
+                                              {200, 1, 100}, {3, 2, 2},   {0, 0, 0}};
+    for (const auto& [maximum, page, value] : states) {
+        for (QScrollBar* bar : {&plain, &banded}) {
+            bar->setRange(0, maximum);
+            bar->setPageStep(page);
+            bar->setValue(value);
+        }
+        QCOMPARE(drawn(banded), drawn(plain));
+    }
+    // The handle held down with the mouse is drawn sunken in both.
+    for (QScrollBar* bar : {&plain, &banded}) {
+        bar->setRange(0, 20);
+        bar->setValue(10);
+        QStyleOptionSlider option;
+        option.initFrom(bar);
+        option.orientation = Qt::Vertical;
+        option.maximum = bar->maximum();
+        option.sliderPosition = option.sliderValue = bar->value();
+        option.pageStep = bar->pageStep();
+        option.singleStep = bar->singleStep();
+        const QRect handle = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option,
+                                                          QStyle::SC_ScrollBarSlider, bar);
+        QTest::mousePress(bar, Qt::LeftButton, {}, handle.center());
+        QVERIFY(bar->isSliderDown());
+    }
+    QCOMPARE(drawn(banded), drawn(plain));
+    for (QScrollBar* bar : {&plain, &banded})
+        QTest::mouseRelease(bar, Qt::LeftButton);
 }
 
 QTEST_MAIN(TestPaintWidgets)
