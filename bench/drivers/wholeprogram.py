@@ -207,17 +207,17 @@ def kill(process):
     process.wait()
 
 
-def cpu_seconds(pid):
-    """CPU time of every thread of the process, to the nanosecond (the scheduler's own count;
-    /proc/PID/stat counts in 10 ms steps)."""
-    total = 0
+def thread_cpu_ns(pid):
+    """CPU time of each thread of the process, to the nanosecond (the scheduler's own count;
+    /proc/PID/stat counts in 10 ms steps), by thread id."""
+    times = {}
     for task in os.listdir(f"/proc/{pid}/task"):
         try:
             with open(f"/proc/{pid}/task/{task}/schedstat") as f:
-                total += int(f.read().split()[0])
+                times[task] = int(f.read().split()[0])
         except FileNotFoundError:
             pass  # a thread that ended just now
-    return total / 1e9
+    return times
 
 
 def rss_mib(pid):
@@ -299,10 +299,23 @@ def startup(bin_dir, runs, build_type):
               f"\t\t{build_type}\tload {load}", flush=True)
 
 
-def measure_idle(p, seconds):
-    before, t0 = cpu_seconds(p.pid), time.monotonic()
-    time.sleep(seconds)
-    return 100 * (cpu_seconds(p.pid) - before) / (time.monotonic() - t0)
+def measure_idle(p, seconds, every=0.2):
+    """CPU of the process over the next seconds, in % of one core. The threads are read every
+    few tenths of a second and each one's growth is added up: a thread that ends during the
+    window (a pool thread expiring) would otherwise take its earlier time out of the sum, and a
+    sum of the living threads at both ends would come out too low."""
+    seen = thread_cpu_ns(p.pid)
+    used = 0
+    t0 = time.monotonic()
+    end = t0 + seconds
+    while True:
+        time.sleep(max(0.0, min(every, end - time.monotonic())))
+        now = thread_cpu_ns(p.pid)
+        used += sum(ns - seen.get(task, 0) for task, ns in now.items())
+        seen = now
+        if time.monotonic() >= end:
+            break
+    return 100 * used / 1e9 / (time.monotonic() - t0)
 
 
 def idle(bin_dir, runs, seconds, build_type):
