@@ -77,6 +77,7 @@ void PlayLogDatabase::close()
 {
     if (m_name.isEmpty())
         return;
+    m_insert.reset(); // a query must not outlive its connection
     m_db.close();
     m_db = QSqlDatabase();
     QSqlDatabase::removeDatabase(m_name);
@@ -90,9 +91,19 @@ bool PlayLogDatabase::insert(const QList<PlayLogEvent>& events, QString* error)
             *error = m_db.lastError().text();
         return false;
     }
-    QSqlQuery query(m_db);
-    query.prepare(QStringLiteral("INSERT INTO events(%1) VALUES(?,?,?,?,?,?,?,?,?,?,?)")
-                      .arg(QLatin1String(Columns)));
+    if (!m_insert) {
+        m_insert.emplace(m_db);
+        if (!m_insert->prepare(
+                QStringLiteral("INSERT INTO events(%1) VALUES(?,?,?,?,?,?,?,?,?,?,?)")
+                    .arg(QLatin1String(Columns)))) {
+            if (error)
+                *error = lastError(*m_insert);
+            m_insert.reset();
+            m_db.rollback();
+            return false;
+        }
+    }
+    QSqlQuery& query = *m_insert;
     for (const PlayLogEvent& e : events) {
         query.addBindValue(e.atMs);
         query.addBindValue(e.utcOffset);

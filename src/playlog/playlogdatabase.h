@@ -4,7 +4,9 @@
 
 #include <QList>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
+#include <optional>
 
 // One connection to the play log's SQLite file. A connection belongs to the thread that opened
 // it: the writer thread has its own, the window's reads use another. The file is in WAL mode,
@@ -40,4 +42,6 @@ private:
 
     QString m_name;
     QSqlDatabase m_db;
+    // The insert, prepared once: a record a second would otherwise parse it every time.
+    std::optional<QSqlQuery> m_insert;
 };
