@@ -14,9 +14,11 @@
 
 namespace {
 
+// Qt folds case unit by unit, so names of different lengths never match: most keys of a
+// section are told apart by their length alone.
 bool sameName(QStringView a, QStringView b)
 {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
+    return a.size() == b.size() && a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
 // Eight bytes at a time: every line of a document goes through here, and every comparison in
