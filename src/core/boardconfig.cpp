@@ -73,15 +73,16 @@ void loadBright(BoardConfig& config, const IniFile& ini, QStringList& errors)
     for (int n = 1; n <= 5; ++n) {
         const NumberedName key(u"", n);
         const QString text = ini.readString(BrightSection, key, DefaultBright);
-        QStringList pieces = text.split(QLatin1Char(','), Qt::SkipEmptyParts);
+        QList<QStringView> pieces = QStringView(text).split(QLatin1Char(','), Qt::SkipEmptyParts);
         if (pieces.size() != 4)
-            pieces = DefaultBright.split(QLatin1Char(','));
+            pieces = QStringView(DefaultBright).split(QLatin1Char(','));
         std::array<int, 4> values{0, 0, 0, 10};
         for (int i = 0; i < 4; ++i) {
             const std::optional<int> value = IniFile::parseInteger(pieces.at(i));
             if (!value) {
-                errors.append(QStringLiteral("[%1] %2=%3: '%4' is not a valid integer value")
-                                  .arg(BrightSection, key.toString(), text, pieces.at(i)));
+                errors.append(
+                    QStringLiteral("[%1] %2=%3: '%4' is not a valid integer value")
+                        .arg(BrightSection, key.toString(), text, pieces.at(i).toString()));
                 values = {0, 0, 0, 10};
                 break;
             }
