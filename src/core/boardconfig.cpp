@@ -2,6 +2,7 @@
 
 #include "cp949.h"
 #include "inifile.h"
+#include "numberedname.h"
 
 #include <QRegularExpression>
 #include <charconv>
@@ -17,23 +18,22 @@ const QString DefaultIp = QStringLiteral("192.168.0.100");
 const QString DefaultBright = QStringLiteral("0,0,0,10");
 const QString DefaultSchFile = QStringLiteral("noname.sch");
 
-QString mujaeSection(int n)
+NumberedName mujaeSection(int n)
 {
-    return QStringLiteral("Mujae_%1").arg(n);
+    return NumberedName(u"Mujae_", n);
 }
-QString sensorSection(int n)
+NumberedName sensorSection(int n)
 {
-    return QStringLiteral("Sensor_%1").arg(n);
+    return NumberedName(u"Sensor_", n);
 }
-QString fontSection(int n)
+NumberedName fontSection(int n)
 {
-    return QStringLiteral("Font_%1").arg(n);
+    return NumberedName(u"Font_", n);
 }
 
 // float32 fields are parsed straight to float: going through double could round twice and
 // not give back the float that was written.
-float readFloat32(const IniFile& ini, const QString& section, const QString& key,
-                  float defaultValue)
+float readFloat32(const IniFile& ini, QStringView section, QStringView key, float defaultValue)
 {
     const QByteArray text = ini.readString(section, key).toLatin1();
     const char* begin = text.constData();
@@ -48,27 +48,41 @@ float readFloat32(const IniFile& ini, const QString& section, const QString& key
 }
 
 // The shortest text that reads back to exactly this float ("25.5", "-10", "40").
-void writeFloat32(IniFile& ini, const QString& section, const QString& key, float value)
+void writeFloat32(IniFile& ini, QStringView section, QStringView key, float value)
 {
     char buffer[32];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
     ini.writeString(section, key, QString::fromLatin1(buffer, result.ptr - buffer));
 }
 
+// A timetable slot as stored: "Use,Hour,Minute,Level".
+QString brightText(const BrightSlot& slot)
+{
+    char buffer[48];
+    char* end = buffer;
+    for (const int value : {slot.Use, slot.Hour, slot.Minute, slot.Level}) {
+        if (end != buffer)
+            *end++ = ',';
+        end = std::to_chars(end, buffer + sizeof buffer, value).ptr;
+    }
+    return QString::fromLatin1(buffer, end - buffer);
+}
+
 void loadBright(BoardConfig& config, const IniFile& ini, QStringList& errors)
 {
     for (int n = 1; n <= 5; ++n) {
-        const QString key = QString::number(n);
+        const NumberedName key(u"", n);
         const QString text = ini.readString(BrightSection, key, DefaultBright);
-        QStringList pieces = text.split(QLatin1Char(','), Qt::SkipEmptyParts);
+        QList<QStringView> pieces = QStringView(text).split(QLatin1Char(','), Qt::SkipEmptyParts);
         if (pieces.size() != 4)
-            pieces = DefaultBright.split(QLatin1Char(','));
+            pieces = QStringView(DefaultBright).split(QLatin1Char(','));
         std::array<int, 4> values{0, 0, 0, 10};
         for (int i = 0; i < 4; ++i) {
             const std::optional<int> value = IniFile::parseInteger(pieces.at(i));
             if (!value) {
-                errors.append(QStringLiteral("[%1] %2=%3: '%4' is not a valid integer value")
-                                  .arg(BrightSection, key, text, pieces.at(i)));
+                errors.append(
+                    QStringLiteral("[%1] %2=%3: '%4' is not a valid integer value")
+                        .arg(BrightSection, key.toString(), text, pieces.at(i).toString()));
                 values = {0, 0, 0, 10};
                 break;
             }
@@ -109,7 +123,10 @@ QDateTime parseConfigDateTime(QStringView text)
                        "(?:\\s+(?:(오전|오후|AM|PM)\\s*)?(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2}))?"
                        "(?:\\s*(오전|오후|AM|PM))?)?$"),
         QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch match = form.match(text.trimmed().toString());
+    const QStringView trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return {}; // most counters were never started: no need for the expression
+    const QRegularExpressionMatch match = form.match(trimmed.toString());
     if (!match.hasMatch())
         return {};
     const QDate date(match.capturedView(1).toInt(), match.capturedView(2).toInt(),
@@ -187,7 +204,7 @@ void ReadConfig(BoardConfig& config, const IniFile& ini, const QDateTime& now, Q
 
     for (int n = 1; n <= 3; ++n) {
         CounterSetting& counter = config.Counters[n - 1];
-        const QString section = mujaeSection(n);
+        const NumberedName section = mujaeSection(n);
         counter.TargetDay = ini.readInteger(section, u"TargetDay", 1000);
         const QString startText = ini.readString(section, u"Start");
         const QDateTime start = parseConfigDateTime(startText);
@@ -198,7 +215,7 @@ void ReadConfig(BoardConfig& config, const IniFile& ini, const QDateTime& now, Q
             errors.append(
                 QStringLiteral("[%1] Start=%2 : 날짜로 읽을 수 없어 지금 시각으로 대신합니다. "
                                "무재해 %3을(를) 적용할 때까지 파일의 값은 그대로 둡니다.")
-                    .arg(section, startText, QString::number(n)));
+                    .arg(section.toString(), startText, QString::number(n)));
         }
         counter.AchievedDays = BoardConfig::NotRead;
         counter.AchievementRate = BoardConfig::NotRead;
@@ -206,25 +223,25 @@ void ReadConfig(BoardConfig& config, const IniFile& ini, const QDateTime& now, Q
 
     for (int n = 1; n <= int(config.Sensor.size()); ++n) {
         SensorSetting& sensor = config.Sensor[n - 1];
-        const QString section = sensorSection(n);
+        const NumberedName section = sensorSection(n);
         sensor.GetMode = ini.readInteger(section, u"GetMode", 0);
         sensor.CurTemp = BoardConfig::NotRead;
         sensor.CurHum = BoardConfig::NotRead;
         sensor.OnDo_Min = ini.readInteger(section, u"OnDo_Min", 200);
         sensor.OnDO_Max = ini.readInteger(section, u"OnDO_Max", 1098);
         sensor.OnDo_Use = ini.readInteger(section, u"OnDo_Use", 250);
-        sensor.OnDo_Disp_Min = readFloat32(ini, section, QStringLiteral("OnDo_Disp_Min"), -10);
-        sensor.OnDo_Disp_Max = readFloat32(ini, section, QStringLiteral("OnDo_Disp_Max"), 40);
+        sensor.OnDo_Disp_Min = readFloat32(ini, section, u"OnDo_Disp_Min", -10);
+        sensor.OnDo_Disp_Max = readFloat32(ini, section, u"OnDo_Disp_Max", 40);
         sensor.Hum_Min = ini.readInteger(section, u"Hum_Min", 200);
         sensor.Hum_Max = ini.readInteger(section, u"Hum_Max", 1098);
         sensor.Hum_Use = ini.readInteger(section, u"Hum_Use", 250);
-        sensor.Hum_Disp_Min = readFloat32(ini, section, QStringLiteral("Hum_Disp_Min"), 0);
-        sensor.Hum_Disp_Max = readFloat32(ini, section, QStringLiteral("Hum_Disp_Max"), 100);
+        sensor.Hum_Disp_Min = readFloat32(ini, section, u"Hum_Disp_Min", 0);
+        sensor.Hum_Disp_Max = readFloat32(ini, section, u"Hum_Disp_Max", 100);
     }
 
     for (int n = 1; n <= 5; ++n) {
         FontSlot& font = config.Fonts[n - 1];
-        const QString section = fontSection(n);
+        const NumberedName section = fontSection(n);
         font.Width = FontSlot::clampedWidth(ini.readInteger(section, u"Width", 2));
         font.Height = ini.readInteger(section, u"Height", 16);
         font.Gap = ini.readInteger(section, u"Gap", 14);
@@ -259,12 +276,7 @@ void WriteConfig(const BoardConfig& config, IniFile& ini)
 
     for (int n = 1; n <= 5; ++n) {
         const BrightSlot& slot = config.Bright[n - 1];
-        ini.writeString(BrightSection, QString::number(n),
-                        QStringLiteral("%1,%2,%3,%4")
-                            .arg(slot.Use)
-                            .arg(slot.Hour)
-                            .arg(slot.Minute)
-                            .arg(slot.Level));
+        ini.writeString(BrightSection, NumberedName(u"", n), brightText(slot));
     }
 
     ini.writeString(SchSection, u"File",
@@ -272,7 +284,7 @@ void WriteConfig(const BoardConfig& config, IniFile& ini)
 
     for (int n = 1; n <= 3; ++n) {
         const CounterSetting& counter = config.Counters[n - 1];
-        const QString section = mujaeSection(n);
+        const NumberedName section = mujaeSection(n);
         ini.writeInteger(section, u"TargetDay", static_cast<qint32>(counter.TargetDay));
         ini.writeString(section, u"Start",
                         counter.UnreadStart.isEmpty() ? formatConfigDateTime(counter.Start)
@@ -281,23 +293,23 @@ void WriteConfig(const BoardConfig& config, IniFile& ini)
 
     for (int n = 1; n <= int(config.Sensor.size()); ++n) {
         const SensorSetting& sensor = config.Sensor[n - 1];
-        const QString section = sensorSection(n);
+        const NumberedName section = sensorSection(n);
         ini.writeInteger(section, u"GetMode", sensor.GetMode);
         ini.writeInteger(section, u"OnDo_Min", sensor.OnDo_Min);
         ini.writeInteger(section, u"OnDO_Max", sensor.OnDO_Max);
         ini.writeInteger(section, u"OnDo_Use", sensor.OnDo_Use);
-        writeFloat32(ini, section, QStringLiteral("OnDo_Disp_Min"), sensor.OnDo_Disp_Min);
-        writeFloat32(ini, section, QStringLiteral("OnDo_Disp_Max"), sensor.OnDo_Disp_Max);
+        writeFloat32(ini, section, u"OnDo_Disp_Min", sensor.OnDo_Disp_Min);
+        writeFloat32(ini, section, u"OnDo_Disp_Max", sensor.OnDo_Disp_Max);
         ini.writeInteger(section, u"Hum_Min", sensor.Hum_Min);
         ini.writeInteger(section, u"Hum_Max", sensor.Hum_Max);
         ini.writeInteger(section, u"Hum_Use", sensor.Hum_Use);
-        writeFloat32(ini, section, QStringLiteral("Hum_Disp_Min"), sensor.Hum_Disp_Min);
-        writeFloat32(ini, section, QStringLiteral("Hum_Disp_Max"), sensor.Hum_Disp_Max);
+        writeFloat32(ini, section, u"Hum_Disp_Min", sensor.Hum_Disp_Min);
+        writeFloat32(ini, section, u"Hum_Disp_Max", sensor.Hum_Disp_Max);
     }
 
     for (int n = 1; n <= 5; ++n) {
         const FontSlot& font = config.Fonts[n - 1];
-        const QString section = fontSection(n);
+        const NumberedName section = fontSection(n);
         ini.writeInteger(section, u"Width", font.Width);
         ini.writeInteger(section, u"Height", font.Height);
         ini.writeInteger(section, u"Gap", font.Gap);

@@ -14,9 +14,11 @@
 
 namespace {
 
+// Qt folds case unit by unit, so names of different lengths never match: most keys of a
+// section are told apart by their length alone.
 bool sameName(QStringView a, QStringView b)
 {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
+    return a.size() == b.size() && a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
 // Eight bytes at a time: every line of a document goes through here, and every comparison in
@@ -108,36 +110,31 @@ IniFile IniFile::fromBytes(QByteArrayView bytes)
     IniFile ini;
     ini.m_bytes = bytes.toByteArray();
     const QByteArrayView all(ini.m_bytes);
-    // An ASCII document is its own text; otherwise each line is decoded on its own.
-    const bool ascii = isAscii(all);
-    if (ascii)
-        ini.m_text = QString::fromLatin1(all);
-    else
-        ini.m_text.reserve(all.size()); // a CP949 character decodes to one UTF-16 unit
+    // The document is decoded whole, once: opening a converter for each line cost more than
+    // decoding. No CP949 character holds a line break and a lead byte before one decodes alone
+    // (to U+FFFD), so the text has its line breaks where the bytes have theirs.
+    ini.m_text = isAscii(all) ? QString::fromLatin1(all) : Cp949::decode(all);
+    const QStringView whole(ini.m_text);
     ini.m_lines.reserve(ini.m_bytes.count('\n') + 1);
     qsizetype start = 0;
+    qsizetype textStart = 0;
     while (start < all.size()) {
         qsizetype end = all.indexOf('\n', start);
+        qsizetype textEnd = whole.indexOf(u'\n', textStart);
         const qsizetype next = end < 0 ? all.size() : end + 1;
+        const qsizetype textNext = textEnd < 0 ? whole.size() : textEnd + 1;
         if (end < 0)
             end = all.size();
+        if (textEnd < 0)
+            textEnd = whole.size();
         if (end > start && all.at(end - 1) == '\r')
             --end;
+        if (textEnd > textStart && whole.at(textEnd - 1) == u'\r')
+            --textEnd;
 
         Line line;
         line.raw = {start, end - start};
-        const QByteArrayView raw = all.sliced(start, end - start);
-        qsizetype textStart = start;
-        if (!ascii) {
-            textStart = ini.m_text.size();
-            if (isAscii(raw))
-                ini.m_text.append(QLatin1String(raw.data(), raw.size()));
-            else
-                ini.m_text.append(Cp949::decode(raw));
-        }
-        const QStringView text =
-            QStringView(ini.m_text)
-                .sliced(textStart, ascii ? raw.size() : ini.m_text.size() - textStart);
+        const QStringView text = whole.sliced(textStart, textEnd - textStart);
         const auto span = [&text, textStart](QStringView part) {
             return part.isEmpty() ? Span{}
                                   : Span{textStart + (part.data() - text.data()), part.size()};
@@ -158,6 +155,7 @@ IniFile IniFile::fromBytes(QByteArrayView bytes)
         }
         ini.m_lines.append(line);
         start = next;
+        textStart = textNext;
     }
     return ini;
 }

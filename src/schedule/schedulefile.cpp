@@ -2,9 +2,7 @@
 
 #include "core/cp949.h"
 #include "core/inifile.h"
-
-#include <algorithm>
-#include <charconv>
+#include "core/numberedname.h"
 
 namespace {
 
@@ -14,24 +12,6 @@ const QString KeyFile = QStringLiteral("File");
 const QString KeyFunc = QStringLiteral("Func");
 const QString KeySpeed = QStringLiteral("Speed");
 const QString KeyDelay = QStringLiteral("Delay");
-
-// The name ScheduleFile::sectionName gives, built on the stack: a file is read and written
-// key by key, and the 40 names would otherwise be built anew for each pass.
-class SectionName
-{
-public:
-    explicit SectionName(int position)
-    {
-        char digits[12];
-        const auto result = std::to_chars(digits, digits + sizeof digits, position);
-        m_size = std::copy(digits, result.ptr, std::copy_n(u"Sch_", 4, m_text)) - m_text;
-    }
-    operator QStringView() const { return QStringView(m_text, m_size); }
-
-private:
-    char16_t m_text[16];
-    qsizetype m_size;
-};
 
 } // namespace
 
@@ -45,7 +25,7 @@ Schedule ScheduleFile::read(const IniFile& ini)
     const ScheduleLine cleared;
     Schedule schedule;
     for (int p = 1; p <= Schedule::Lines; ++p) {
-        const SectionName section(p);
+        const NumberedName section(u"Sch_", p); // as sectionName gives it
         ScheduleLine& line = schedule.at(p);
         line.Gubun = ini.readInteger(section, KeyGubun, 0);
         line.Item = ini.readInteger(section, KeyItem, 0);
@@ -65,7 +45,7 @@ Schedule ScheduleFile::read(const QString& path)
 void ScheduleFile::write(const Schedule& schedule, IniFile& ini)
 {
     for (int p = 1; p <= Schedule::Lines; ++p) {
-        const SectionName section(p);
+        const NumberedName section(u"Sch_", p); // as sectionName gives it
         const ScheduleLine& line = schedule.at(p);
         ini.writeInteger(section, KeyGubun, line.Gubun);
         ini.writeInteger(section, KeyItem, line.Item);

@@ -24,6 +24,7 @@ private slots:
     void newSectionsAppendInOrderWritten();
     void valueWithLineBreakStaysOnOneLine();
     void keepsUndecodableBytesOfUntouchedLines();
+    void linesKeepTheirTextWhenDecodedWhole();
     void eraseKeyAndSection();
     void lookUpsFollowEveryEdit();
     void editsKeepEveryOtherLine();
@@ -202,6 +203,26 @@ void TestIniFile::keepsUndecodableBytesOfUntouchedLines()
     QCOMPARE(ini.toBytes(), "[S]\r\n" + odd + "\r\nNew=1\r\n");
 }
 
+// The document is decoded at once; each line's text must still start and end where its
+// bytes do, also where a line break cuts a two-byte character after its first byte.
+void TestIniFile::linesKeepTheirTextWhenDecodedWhole()
+{
+    const QByteArray pan = Cp949::encode(u"판");
+    const QByteArray bytes =
+        "[" + pan + "]\r\na=\xb0\r\nb=" + pan + "\xb0\nc=\xff" + pan + "\r\r\n\xb0\n[S]\nk=" + pan;
+    const IniFile ini = IniFile::fromBytes(bytes);
+    QCOMPARE(ini.sectionNames(), QStringList({QStringLiteral("판"), QStringLiteral("S")}));
+    QCOMPARE(ini.keyNames(u"판"),
+             QStringList({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
+    QCOMPARE(ini.readString(u"판", u"a"), QStringLiteral("\uFFFD"));
+    QCOMPARE(ini.readString(u"판", u"b"), QStringLiteral("판\uFFFD"));
+    QCOMPARE(ini.readString(u"판", u"c"), QStringLiteral("\uFFFD판"));
+    QCOMPARE(ini.readString(u"S", u"k"), QStringLiteral("판"));
+    QByteArray crlf = bytes;
+    crlf.replace("\r\n", "\n").replace("\n", "\r\n");
+    QCOMPARE(ini.toBytes(), crlf + "\r\n");
+}
+
 void TestIniFile::eraseKeyAndSection()
 {
     IniFile ini = IniFile::fromBytes("[A]\nk=1\nj=2\n[B]\nk=3\n[C]\nk=4\n");
@@ -236,9 +257,9 @@ void TestIniFile::lookUpsFollowEveryEdit()
     QCOMPARE(ini.toBytes(), QByteArray("[B]\r\nk=b\r\n[C]\r\nk=c2\r\n[D]\r\nk=d\r\n"));
 }
 
-// Lines point into the document's bytes and text (each line decoded on its own when the file is
-// not all ASCII), and the last section looked up is remembered with its end. A wrong offset, a
-// stale end or a buffer shared with a copy shows as a wrong value or a lost line.
+// Lines point into the document's bytes and text, and the last section looked up is remembered with
+// its end. A wrong offset, a stale end or a buffer shared with a copy shows as a wrong value or a
+// lost line.
 void TestIniFile::editsKeepEveryOtherLine()
 {
     const QByteArray hangul = Cp949::encode(u"전광판");
