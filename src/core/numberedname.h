@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <charconv>
 
-// A name made of a prefix and a number ("Sch_12", "Font_3", "5"), built on the stack: the
-// program's files name their numbered sections and keys so, and reading or writing one looks
-// up every name again. The prefix holds at most 16 characters.
+// A prefix and a number as text ("Sch_12", "Font_3", "5", "-40"), built on the stack: the
+// program's files name their numbered sections and keys so and store whole numbers so, and
+// reading or writing one looks up every name again. The prefix holds at most 16 characters.
 class NumberedName
 {
 public:
@@ -15,9 +15,11 @@ public:
     {
         char digits[12];
         const auto result = std::to_chars(digits, digits + sizeof digits, number);
-        const qsizetype kept = std::min<qsizetype>(prefix.size(), 16);
-        char16_t* end = std::copy_n(prefix.utf16(), kept, m_text);
-        m_size = std::copy(digits, result.ptr, end) - m_text;
+        // One unit at a time: the prefix's length is known only at run time.
+        qsizetype size = 0;
+        for (; size < prefix.size() && size < 16; ++size)
+            m_text[size] = prefix[size].unicode();
+        m_size = std::copy(digits, result.ptr, m_text + size) - m_text;
     }
     operator QStringView() const { return QStringView(m_text, m_size); }
     QString toString() const { return QStringView(*this).toString(); }

@@ -2,7 +2,6 @@
 
 #include "core/cp949.h"
 #include "core/inifile.h"
-#include "core/numberedname.h"
 
 namespace {
 
@@ -15,9 +14,9 @@ const QString KeyDelay = QStringLiteral("Delay");
 
 } // namespace
 
-QString ScheduleFile::sectionName(int position)
+NumberedName ScheduleFile::sectionName(int position)
 {
-    return QStringLiteral("Sch_%1").arg(position);
+    return NumberedName(u"Sch_", position);
 }
 
 Schedule ScheduleFile::read(const IniFile& ini)
@@ -25,7 +24,7 @@ Schedule ScheduleFile::read(const IniFile& ini)
     const ScheduleLine cleared;
     Schedule schedule;
     for (int p = 1; p <= Schedule::Lines; ++p) {
-        const NumberedName section(u"Sch_", p); // as sectionName gives it
+        const NumberedName section = sectionName(p);
         ScheduleLine& line = schedule.at(p);
         line.Gubun = ini.readInteger(section, KeyGubun, 0);
         line.Item = ini.readInteger(section, KeyItem, 0);
@@ -45,7 +44,7 @@ Schedule ScheduleFile::read(const QString& path)
 void ScheduleFile::write(const Schedule& schedule, IniFile& ini)
 {
     for (int p = 1; p <= Schedule::Lines; ++p) {
-        const NumberedName section(u"Sch_", p); // as sectionName gives it
+        const NumberedName section = sectionName(p);
         const ScheduleLine& line = schedule.at(p);
         ini.writeInteger(section, KeyGubun, line.Gubun);
         ini.writeInteger(section, KeyItem, line.Item);

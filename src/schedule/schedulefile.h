@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/numberedname.h"
 #include "schedule/schedule.h"
 
 #include <QString>
@@ -25,5 +26,6 @@ public:
     // message in *error; the old file stays whole.
     static bool write(const Schedule& schedule, const QString& path, QString* error);
 
-    static QString sectionName(int position);
+    // "Sch_1" … "Sch_40", built on the stack: reading and writing look up each one six times.
+    static NumberedName sectionName(int position);
 };
