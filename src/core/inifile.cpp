@@ -2,9 +2,11 @@
 
 #include "atomicwrite.h"
 #include "cp949.h"
+#include "numberedname.h"
 #include "safefile.h"
 
 #include <QDir>
+#include <QSet>
 #include <QVarLengthArray>
 #include <algorithm>
 #include <charconv>
@@ -378,39 +380,35 @@ bool IniFile::hasKey(QStringView section, QStringView key) const
     return findKey(findSection(section), key) >= 0;
 }
 
-QStringList IniFile::sectionNames() const
+QStringList IniFile::namesIn(qsizetype from, qsizetype to, Line::Kind kind) const
 {
+    // Each name once, in the order of its first line, whatever its case.
     QStringList names;
-    for (const Line& line : m_lines) {
-        if (line.kind != Line::Section)
+    QSet<QString> seen;
+    for (qsizetype i = from; i < to; ++i) {
+        const Line& line = m_lines.at(i);
+        if (line.kind != kind)
             continue;
         const QStringView name = nameOf(line);
-        const bool seen = std::any_of(names.cbegin(), names.cend(),
-                                      [&](const QString& known) { return sameName(known, name); });
-        if (!seen)
+        const qsizetype before = seen.size();
+        seen.insert(FoldedName(name).view().toString());
+        if (seen.size() != before)
             names.append(name.toString());
     }
     return names;
 }
 
+QStringList IniFile::sectionNames() const
+{
+    return namesIn(0, m_lines.size(), Line::Section);
+}
+
 QStringList IniFile::keyNames(QStringView section) const
 {
-    QStringList names;
     const qsizetype sectionLine = findSection(section);
     if (sectionLine < 0)
-        return names;
-    const qsizetype end = sectionEnd(sectionLine);
-    for (qsizetype i = sectionLine + 1; i < end; ++i) {
-        const Line& line = m_lines.at(i);
-        if (line.kind != Line::Key)
-            continue;
-        const QStringView name = nameOf(line);
-        const bool seen = std::any_of(names.cbegin(), names.cend(),
-                                      [&](const QString& known) { return sameName(known, name); });
-        if (!seen)
-            names.append(name.toString());
-    }
-    return names;
+        return {};
+    return namesIn(sectionLine + 1, sectionEnd(sectionLine), Line::Key);
 }
 
 QString IniFile::readString(QStringView section, QStringView key, const QString& defaultValue) const
@@ -529,11 +527,7 @@ void IniFile::writeValue(QStringView section, QStringView key, QStringView value
 
 void IniFile::writeInteger(QStringView section, QStringView key, int value)
 {
-    char digits[16];
-    const auto result = std::to_chars(digits, digits + sizeof digits, value);
-    char16_t text[16];
-    std::copy(digits, result.ptr, text);
-    writeValue(section, key, QStringView(text, result.ptr - digits));
+    writeValue(section, key, NumberedName(u"", value));
 }
 
 void IniFile::writeFloat(QStringView section, QStringView key, double value)

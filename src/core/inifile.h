@@ -119,6 +119,7 @@ private:
     qsizetype findSection(QStringView section) const;
     qsizetype findKey(qsizetype sectionLine, QStringView key) const;
     qsizetype sectionEnd(qsizetype sectionLine) const;
+    QStringList namesIn(qsizetype from, qsizetype to, Line::Kind kind) const;
     void remember(QStringView section, qsizetype line, qsizetype end) const;
     qsizetype findOrAppendSection(QStringView section);
     void writeValue(QStringView section, QStringView key, QStringView value);
