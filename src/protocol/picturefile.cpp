@@ -152,6 +152,16 @@ QString checkHeader(QByteArrayView bytes, Header& h)
     return {};
 }
 
+// The palette of a header checkHeader accepted: its entries, none above 8 bits.
+QList<QRgb> readPalette(QByteArrayView bytes, const Header& h)
+{
+    QList<QRgb> palette;
+    palette.reserve(h.colours);
+    for (qint64 i = 0; i < h.colours; ++i)
+        palette.append(paletteColour(bytes, h.paletteAt + h.paletteEntrySize * i));
+    return palette;
+}
+
 // Expands RLE8 or RLE4 pixel data of a header checkHeader accepted. Every pixel starts black, so
 // those the data skips (delta and end-of-line escapes, data that ends early) are defined; runs
 // past the right or top edge are clipped. Each step takes at least two bytes of input and
@@ -162,9 +172,7 @@ QImage expandRle(QByteArrayView bytes, const Header& h)
     const bool rle4 = h.compression == Rle4;
     const int width = int(h.width);
     const int height = int(h.height);
-    QList<QRgb> palette;
-    for (qint64 i = 0; i < h.colours; ++i)
-        palette.append(paletteColour(bytes, h.paletteAt + 4 * i));
+    const QList<QRgb> palette = readPalette(bytes, h);
 
     QImage image(width, height, QImage::Format_RGB32);
     if (image.isNull())
@@ -228,9 +236,7 @@ QImage decodePlain(QByteArrayView bytes, const Header& h)
     QImage image(width, rows, QImage::Format_RGB32);
     if (image.isNull())
         return image;
-    QRgb palette[256] = {};
-    for (qint64 i = 0; wholePalette && i < h.colours; ++i)
-        palette[i] = paletteColour(bytes, h.paletteAt + h.paletteEntrySize * i);
+    const QList<QRgb> palette = readPalette(bytes, h); // whole: every index is inside
     const qint64 stride = (h.width * h.bits + 31) / 32 * 4;
     const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data()) + h.pixelOffset;
     const int bits = h.bits;
@@ -247,7 +253,7 @@ QImage decodePlain(QByteArrayView bytes, const Header& h)
         for (int x = 0; x < width; ++x) {
             const qint64 bit = qint64(x) * bits;
             const int shift = 8 - bits - int(bit % 8); // the leftmost pixel in the high bits
-            out[x] = palette[(in[bit / 8] >> shift) & mask];
+            out[x] = palette.at((in[bit / 8] >> shift) & mask);
         }
     }
     return image;
