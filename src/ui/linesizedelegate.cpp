@@ -85,10 +85,11 @@ void LineSizeDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     opt.state &= ~QStyle::State_HasFocus;
     style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
 
-    QPalette::ColorGroup group =
+    const QPalette::ColorGroup enabled =
         opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
-    if (group == QPalette::Normal && !(opt.state & QStyle::State_Active))
-        group = QPalette::Inactive;
+    const QPalette::ColorGroup group =
+        enabled == QPalette::Normal && !(opt.state & QStyle::State_Active) ? QPalette::Inactive
+                                                                           : enabled;
     const bool selected = opt.state & QStyle::State_Selected;
     painter->save();
     painter->setClipRect(opt.rect);
@@ -102,9 +103,8 @@ void LineSizeDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
         frame.state |=
             QStyle::State_HasFocus | QStyle::State_KeyboardFocusChange | QStyle::State_Item;
         frame.rect = style->subElementRect(QStyle::SE_ItemViewItemFocusRect, &opt, widget);
-        frame.backgroundColor = opt.palette.color(
-            opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled,
-            selected ? QPalette::Highlight : QPalette::Window);
+        frame.backgroundColor =
+            opt.palette.color(enabled, selected ? QPalette::Highlight : QPalette::Window);
         style->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, painter, widget);
     }
     painter->restore();
