@@ -1,108 +1,124 @@
 #include "cp949.h"
 
-#include <QtGlobal>
 #include <algorithm>
-#include <cerrno>
-#include <iconv.h>
+#include <array>
+#include <cstdint>
 
 namespace {
 
-// One iconv conversion descriptor for the length of one call; iconv_open is far too slow to
-// pay per character, and a shared descriptor would be mutable global state.
-class Converter
-{
-public:
-    Converter(const char* to, const char* from) : m_cd(iconv_open(to, from))
-    {
-        if (!valid())
-            qWarning("iconv cannot convert from %s to %s; non-ASCII text is replaced", from, to);
-    }
-    ~Converter()
-    {
-        if (valid())
-            iconv_close(m_cd);
-    }
-    Converter(const Converter&) = delete;
-    Converter& operator=(const Converter&) = delete;
-
-    bool valid() const { return m_cd != reinterpret_cast<iconv_t>(-1); }
-
-    // Converts as much of [*in, *in + *inLeft) as it can, appending to out. Returns 0 when all
-    // input was taken, otherwise errno of the stop (EILSEQ or EINVAL); *in points at the byte
-    // that could not be converted.
-    int convert(const char** in, size_t* inLeft, QByteArray& out)
-    {
-        while (*inLeft > 0) {
-            char buffer[1024];
-            char* outPtr = buffer;
-            size_t outLeft = sizeof buffer;
-            const size_t result = iconv(m_cd, const_cast<char**>(in), inLeft, &outPtr, &outLeft);
-            out.append(buffer, outPtr - buffer);
-            if (result != static_cast<size_t>(-1))
-                continue;
-            if (errno == E2BIG)
-                continue;
-            const int error = errno;
-            iconv(m_cd, nullptr, nullptr, nullptr, nullptr); // back to the initial state
-            return error;
-        }
-        return 0;
-    }
-
-private:
-    iconv_t m_cd;
+// CP949 is the KS X 1001 block (lead and trail bytes 0xA1 to 0xFE) plus the Unified Hangul Code
+// extension: the 8,822 Hangul syllables KS X 1001 lacks, in Unicode order, on the pairs before
+// that block. The tables are constant and built at compile time: no converter to open per call
+// (that cost more than the conversion) and no dependence on the system's iconv modules.
+constexpr int Rows = 94; // 0xA1 to 0xFE
+constexpr int Cells = Rows * Rows;
+constexpr std::array<char16_t, Cells> Wansung = {
+#include "cp949_wansung.inc"
 };
 
-// CP949 (unified Hangul code) byte ranges: a two-byte character is a lead byte and a trail byte.
-bool isLeadByte(unsigned char byte)
+constexpr char16_t FirstSyllable = 0xAC00;
+constexpr int Syllables = 11172;
+constexpr int ExtensionSize = 8822;
+constexpr int WideRowLeads = 0xA1 - 0x81; // leads 0x81 to 0xA0 use all 178 trail bytes
+constexpr int WideRow = 178;
+constexpr int NarrowRow = 84; // leads 0xA1 to 0xC6: trail bytes below 0xA1 only
+
+bool isLeadByte(unsigned byte)
 {
     return byte >= 0x81 && byte <= 0xFE;
 }
-bool isTrailByte(unsigned char byte)
+
+bool isTrailByte(unsigned byte)
 {
     return (byte >= 0x41 && byte <= 0x5A) || (byte >= 0x61 && byte <= 0x7A) ||
            (byte >= 0x81 && byte <= 0xFE);
 }
 
-// Number of bytes of the UTF-8 sequence that starts with lead (at least 1).
-int utf8SequenceLength(unsigned char lead)
+// The place of a pair in the extension, or -1 when the pair is not in it.
+constexpr int extensionIndex(unsigned lead, unsigned trail)
 {
-    if (lead >= 0xF0)
-        return 4;
-    if (lead >= 0xE0)
-        return 3;
-    if (lead >= 0xC0)
-        return 2;
-    return 1;
+    int column = -1;
+    if (trail >= 0x41 && trail <= 0x5A)
+        column = int(trail) - 0x41;
+    else if (trail >= 0x61 && trail <= 0x7A)
+        column = 26 + int(trail) - 0x61;
+    else if (trail >= 0x81 && trail <= 0xFE)
+        column = 52 + int(trail) - 0x81;
+    if (column < 0 || lead < 0x81)
+        return -1;
+    if (lead <= 0xA0)
+        return int(lead - 0x81) * WideRow + column;
+    if (lead > 0xC6 || column >= NarrowRow)
+        return -1;
+    const int index = WideRowLeads * WideRow + int(lead - 0xA1) * NarrowRow + column;
+    return index < ExtensionSize ? index : -1;
 }
 
-constexpr char Replacement[] = "\xEF\xBF\xBD"; // U+FFFD in UTF-8
+// The extension's syllables in order: every syllable KS X 1001 does not hold.
+constexpr std::array<char16_t, ExtensionSize> Extension = [] {
+    std::array<bool, Syllables> inWansung{};
+    for (const char16_t unit : Wansung)
+        if (unit >= FirstSyllable && unit < FirstSyllable + Syllables)
+            inWansung[unit - FirstSyllable] = true;
+    std::array<char16_t, ExtensionSize> extension{};
+    int next = 0;
+    for (int i = 0; i < Syllables; ++i)
+        if (!inWansung[i] && next < ExtensionSize)
+            extension[next++] = char16_t(FirstSyllable + i);
+    return extension;
+}();
 
-// Converts a run of whole CP949 characters. When iconv refuses the run (an unmapped pair in the
-// user-defined area), it goes again one character at a time: each refused character becomes one
-// U+FFFD, whatever iconv did with the input pointer.
-void appendRun(Converter& converter, QByteArrayView run, QByteArray& utf8)
+// The character of a lead and a trail byte; 0 when CP949 has none there.
+char16_t decodePair(unsigned lead, unsigned trail)
 {
-    const qsizetype before = utf8.size();
-    const char* in = run.data();
-    size_t inLeft = static_cast<size_t>(run.size());
-    if (converter.valid() && converter.convert(&in, &inLeft, utf8) == 0)
-        return;
-    utf8.truncate(before);
-    qsizetype at = 0;
-    while (at < run.size()) {
-        const qsizetype length = static_cast<unsigned char>(run[at]) < 0x80 ? 1 : 2;
-        const qsizetype mark = utf8.size();
-        in = run.data() + at;
-        inLeft = static_cast<size_t>(length);
-        if (length == 1 && !converter.valid())
-            utf8.append(run[at]);
-        else if (!converter.valid() || converter.convert(&in, &inLeft, utf8) != 0) {
-            utf8.truncate(mark);
-            utf8.append(Replacement);
-        }
-        at += length;
-    }
+    if (lead >= 0xA1 && trail >= 0xA1)
+        return Wansung[(lead - 0xA1) * Rows + (trail - 0xA1)];
+    const int index = extensionIndex(lead, trail);
+    return index < 0 ? 0 : Extension[index];
+}
+
+// Unicode (the basic plane) → the CP949 pair, lead byte high; 0 for what CP949 lacks.
+constexpr std::array<std::uint16_t, 0x10000> Encoding = [] {
+    std::array<std::uint16_t, 0x10000> table{};
+    for (int i = 0; i < Cells; ++i)
+        if (Wansung[i] != 0)
+            table[Wansung[i]] = std::uint16_t((0xA1 + i / Rows) << 8 | (0xA1 + i % Rows));
+    for (unsigned lead = 0x81; lead <= 0xC6; ++lead)
+        for (unsigned trail = 0x41; trail <= 0xFE; ++trail)
+            if (const int index = extensionIndex(lead, trail); index >= 0)
+                table[Extension[index]] = std::uint16_t(lead << 8 | trail);
+    return table;
+}();
+
+constexpr char16_t Replacement = 0xFFFD;
+
+// How text is encoded, one character at a time: the CP949 pair (lead byte high), an ASCII byte,
+// or '?' for what CP949 lacks (a character outside the basic plane is one '?', as is a lone
+// surrogate). length is the number of UTF-16 units taken.
+struct Encoded
+{
+    std::uint16_t code;
+    int bytes;
+    int length;
+};
+
+Encoded encodeAt(QStringView text, qsizetype i)
+{
+    const char16_t unit = text[i].unicode();
+    if (unit < 0x80)
+        return {unit, 1, 1};
+    if (QChar::isHighSurrogate(unit) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+        return {'?', 1, 2};
+    const std::uint16_t code = Encoding[unit];
+    return code != 0 ? Encoded{code, 2, 1} : Encoded{'?', 1, 1};
+}
+
+bool allAscii(QStringView text)
+{
+    for (const QChar c : text)
+        if (c.unicode() >= 0x80)
+            return false;
+    return true;
 }
 
 } // namespace
@@ -111,74 +127,62 @@ namespace Cp949 {
 
 QByteArray encode(QStringView text)
 {
-    // ASCII is the same bytes in CP949; most lines of the program's files are ASCII only, and
-    // opening a converter costs more than converting them.
-    if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; }))
+    // ASCII is the same bytes in CP949, and most lines of the program's files are ASCII only.
+    if (allAscii(text))
         return text.toLatin1();
-    const QByteArray utf8 = text.toUtf8(); // a lone surrogate becomes U+FFFD, then '?'
     QByteArray out;
-    out.reserve(utf8.size());
-    Converter converter("CP949", "UTF-8");
-    const char* in = utf8.constData();
-    size_t inLeft = static_cast<size_t>(utf8.size());
-    while (inLeft > 0) {
-        if (converter.valid() && converter.convert(&in, &inLeft, out) == 0)
-            break;
-        if (!converter.valid() && static_cast<unsigned char>(*in) < 0x80) {
-            out.append(*in);
-            ++in;
-            --inLeft;
-            continue;
-        }
-        // A character CP949 does not hold: one '?' for the whole UTF-8 sequence.
-        const size_t skip =
-            std::min<size_t>(utf8SequenceLength(static_cast<unsigned char>(*in)), inLeft);
-        out.append('?');
-        in += skip;
-        inLeft -= skip;
+    out.reserve(text.size() * 2);
+    for (qsizetype i = 0; i < text.size();) {
+        const Encoded next = encodeAt(text, i);
+        if (next.bytes == 2)
+            out.append(char(next.code >> 8));
+        out.append(char(next.code & 0xFF));
+        i += next.length;
     }
     return out;
 }
 
 QString decode(QByteArrayView bytes)
 {
-    // The bytes are cut into characters here, by the shape of CP949: an ASCII byte, or a lead
-    // byte and a trail byte. Runs of such characters go to iconv whole; a byte that starts no
-    // character becomes one U+FFFD, so an ASCII byte after a stray lead byte survives. iconv's
-    // own error position cannot be trusted for this: on some unmapped pairs glibc steps over
-    // the pair before it reports the error.
+    // An ASCII byte, or a lead byte and a trail byte, is a character; a pair CP949 leaves empty
+    // is one U+FFFD, and so is a byte that starts no character, so that an ASCII byte after a
+    // stray lead byte survives.
     if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) == 0; }))
         return QString::fromLatin1(bytes.data(), bytes.size());
-    QByteArray utf8;
-    utf8.reserve(bytes.size() * 3 / 2);
-    Converter converter("UTF-8", "CP949");
-    const auto byte = [&bytes](qsizetype i) { return static_cast<unsigned char>(bytes[i]); };
     const qsizetype size = bytes.size();
-    qsizetype at = 0;
-    while (at < size) {
-        qsizetype end = at;
-        while (end < size) {
-            if (byte(end) < 0x80)
-                ++end;
-            else if (end + 1 < size && isLeadByte(byte(end)) && isTrailByte(byte(end + 1)))
-                end += 2;
-            else
-                break;
-        }
-        if (end > at)
-            appendRun(converter, bytes.sliced(at, end - at), utf8);
-        at = end;
-        if (at < size) {
-            utf8.append(Replacement);
+    QString text(size, Qt::Uninitialized);
+    char16_t* const begin = reinterpret_cast<char16_t*>(text.data());
+    char16_t* out = begin;
+    const auto byte = [&bytes](qsizetype i) {
+        return unsigned(static_cast<unsigned char>(bytes[i]));
+    };
+    for (qsizetype at = 0; at < size;) {
+        const unsigned first = byte(at);
+        if (first < 0x80) {
+            *out++ = char16_t(first);
+            ++at;
+        } else if (at + 1 < size && isLeadByte(first) && isTrailByte(byte(at + 1))) {
+            const char16_t unit = decodePair(first, byte(at + 1));
+            *out++ = unit != 0 ? unit : Replacement;
+            at += 2;
+        } else {
+            *out++ = Replacement;
             ++at;
         }
     }
-    return QString::fromUtf8(utf8);
+    text.truncate(out - begin);
+    return text;
 }
 
 qsizetype byteLength(QStringView text)
 {
-    return encode(text).size();
+    qsizetype bytes = 0;
+    for (qsizetype i = 0; i < text.size();) {
+        const Encoded next = encodeAt(text, i);
+        bytes += next.bytes;
+        i += next.length;
+    }
+    return bytes;
 }
 
 bool holds(QStringView text)
@@ -194,33 +198,16 @@ QString truncated(const QString& text, qsizetype maxBytes)
     // UTF-16 length could exceed the room needs a closer look.
     if (text.size() * 2 <= maxBytes)
         return text;
-    const QByteArray whole = encode(text);
-    if (whole.size() <= maxBytes)
-        return text;
-
-    Converter converter("CP949", "UTF-8");
     qsizetype used = 0;
     qsizetype i = 0;
     while (i < text.size()) {
-        const qsizetype charLength =
-            (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
-                ? 2
-                : 1;
-        qsizetype bytes = 1;
-        if (text.at(i).unicode() >= 0x80 && charLength == 1 && !text.at(i).isSurrogate()) {
-            const QByteArray utf8 = QStringView(text).mid(i, 1).toUtf8();
-            const char* in = utf8.constData();
-            size_t inLeft = static_cast<size_t>(utf8.size());
-            QByteArray out;
-            if (converter.valid() && converter.convert(&in, &inLeft, out) == 0)
-                bytes = out.size();
-        }
-        if (used + bytes > maxBytes)
+        const Encoded next = encodeAt(text, i);
+        if (used + next.bytes > maxBytes)
             break;
-        used += bytes;
-        i += charLength;
+        used += next.bytes;
+        i += next.length;
     }
-    return text.left(i);
+    return i == text.size() ? text : text.left(i);
 }
 
 } // namespace Cp949

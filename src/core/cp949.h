@@ -5,7 +5,7 @@
 
 // The board, config.ini and every other stored file speak CP949 (Korean Windows code page 949).
 // The program keeps text as Unicode and converts here, at files and the wire.
-// Conversion goes through glibc iconv ("CP949"); Qt's codec of that name is IBM-949 and wrong.
+// The tables are glibc's CP949 (Unified Hangul Code); Qt's codec of that name is IBM-949 and wrong.
 namespace Cp949 {
 
 // Unicode → CP949. A character CP949 cannot hold becomes '?'.

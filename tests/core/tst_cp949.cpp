@@ -1,6 +1,7 @@
 #include "core/cp949.h"
 
 #include <QTest>
+#include <iconv.h>
 
 class TestCp949 : public QObject
 {
@@ -16,6 +17,7 @@ private slots:
     void truncated_data();
     void truncated();
     void truncatedNeverExceedsRoomAndNeverCutsShort();
+    void everyCharacterAsGlibcConvertsIt();
 };
 
 void TestCp949::roundTrip_data()
@@ -86,6 +88,8 @@ void TestCp949::unencodableBecomesQuestionMark_data()
     QTest::newRow("emoji is one character") << QStringLiteral("가😀") << QByteArray("\xb0\xa1?");
     QTest::newRow("lone surrogate") << QString(QChar(0xD800)) + u'x' << QByteArray("?x");
     QTest::newRow("replacement char") << QString(QChar(0xFFFD)) << QByteArray("?");
+    // An invisible language tag is a character too: it does not vanish from a name.
+    QTest::newRow("tag character") << QStringLiteral("a\U000E0027b") << QByteArray("a?b");
 }
 
 void TestCp949::unencodableBecomesQuestionMark()
@@ -137,6 +141,68 @@ void TestCp949::truncatedNeverExceedsRoomAndNeverCutsShort()
             const qsizetype next = text.at(cut.size()).isHighSurrogate() ? 2 : 1;
             QVERIFY(Cp949::byteLength(text.left(cut.size() + next)) > room);
         }
+    }
+}
+
+// The tables are built into the program; glibc's iconv on this machine is the reference for every
+// pair of bytes and every character of the basic plane.
+void TestCp949::everyCharacterAsGlibcConvertsIt()
+{
+    const auto convert = [](const char* to, const char* from, QByteArrayView in, QByteArray* out) {
+        const iconv_t cd = iconv_open(to, from);
+        if (cd == reinterpret_cast<iconv_t>(-1))
+            return false;
+        char buffer[16];
+        char* inPtr = const_cast<char*>(in.data());
+        size_t inLeft = size_t(in.size());
+        char* outPtr = buffer;
+        size_t outLeft = sizeof buffer;
+        const bool whole =
+            iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) != size_t(-1) && inLeft == 0;
+        iconv_close(cd);
+        *out = QByteArray(buffer, outPtr - buffer);
+        return whole;
+    };
+    QByteArray probe;
+    QVERIFY2(convert("UTF-16LE", "CP949", "A", &probe), "glibc's CP949 converter is missing");
+
+    int characters = 0;
+    for (int lead = 0x81; lead <= 0xFE; ++lead) {
+        for (int trail = 0x41; trail <= 0xFE; ++trail) {
+            const bool shape = (trail <= 0x5A) || (trail >= 0x61 && trail <= 0x7A) || trail >= 0x81;
+            if (!shape)
+                continue;
+            const char bytes[] = {char(lead), char(trail)};
+            const QByteArray pair(bytes, 2);
+            QByteArray utf16;
+            const bool known = convert("UTF-16LE", "CP949", pair, &utf16) && utf16.size() == 2;
+            const QString expected =
+                known ? QString(QChar(char16_t(quint8(utf16[0]) | quint8(utf16[1]) << 8)))
+                      : QString(QChar(0xFFFD));
+            characters += known;
+            if (Cp949::decode(pair) != expected)
+                QFAIL(qPrintable(QStringLiteral("%1 decodes to %2, glibc gives %3")
+                                     .arg(QString::fromLatin1(pair.toHex()),
+                                          QString::number(Cp949::decode(pair).at(0).unicode(), 16),
+                                          QString::number(expected.at(0).unicode(), 16))));
+        }
+    }
+    QCOMPARE(characters, 17048);
+
+    for (int unit = 0x80; unit <= 0xFFFF; ++unit) {
+        if (unit >= 0xD800 && unit <= 0xDFFF)
+            continue; // lone surrogates: see unencodableBecomesQuestionMark
+        const QString text{QChar(char16_t(unit))};
+        QByteArray bytes;
+        const char16_t in = char16_t(unit);
+        if (!convert("CP949", "UTF-16LE", QByteArrayView(reinterpret_cast<const char*>(&in), 2),
+                     &bytes))
+            bytes = "?";
+        if (Cp949::encode(text) != bytes || Cp949::byteLength(text) != bytes.size())
+            QFAIL(qPrintable(QStringLiteral("U+%1 encodes to %2, glibc gives %3")
+                                 .arg(QString::number(unit, 16),
+                                      QString::fromLatin1(Cp949::encode(text).toHex()),
+                                      QString::fromLatin1(bytes.toHex()))));
     }
 }
 
