@@ -8,6 +8,18 @@
 #include <QDateTime>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+// The boards' time zone, fixed so that runs do not depend on the machine's (Seoul kept daylight
+// saving time in 1987 and 1988: skipped hours to reach). With TZ unset, glibc also looks at
+// /etc/localtime again for every local time, a system call each.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    setenv("TZ", "Asia/Seoul", 1);
+    tzset();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
