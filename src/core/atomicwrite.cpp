@@ -3,6 +3,7 @@
 #include "safefile.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -77,10 +78,12 @@ QStringList removeTemporaries(const QString& folder, const QString& fileName)
 {
     QStringList removed;
     const QDir dir(folder);
-    // Names are matched here, not by the filter: a name may hold wildcard characters.
-    const QStringList names =
-        dir.entryList({QStringLiteral(".*.tmp")}, QDir::Files | QDir::Hidden | QDir::NoSymLinks);
-    for (const QString& name : names) {
+    // Names are matched here, without a name filter: a name may hold wildcard characters, and a
+    // filter is a regular expression compiled for every listing (every save).
+    QDirIterator entries(folder, QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    while (entries.hasNext()) {
+        entries.next();
+        const QString name = entries.fileName();
         if (!isTemporaryName(name, fileName))
             continue;
         const QByteArray path = QFile::encodeName(dir.filePath(name));
@@ -92,6 +95,7 @@ QStringList removeTemporaries(const QString& folder, const QString& fileName)
         if (::unlink(path.constData()) == 0)
             removed.append(name);
     }
+    removed.sort(); // the folder's order is the file system's
     return removed;
 }
 

@@ -10,8 +10,13 @@
 
 QStringList ContentLibrary::listFiles(const QString& folder)
 {
-    // Without QDir::CaseSensitive the name filter ignores letter case.
-    return QDir(folder).entryList({QStringLiteral("*.bmp")}, QDir::Files, QDir::Name);
+    // Pictures in any letter case. Matched here rather than by a name filter, which is a regular
+    // expression compiled for every listing.
+    QStringList names = QDir(folder).entryList(QDir::Files, QDir::Name);
+    names.removeIf([](const QString& name) {
+        return !name.endsWith(QLatin1StringView(".bmp"), Qt::CaseInsensitive);
+    });
+    return names;
 }
 
 void ContentLibrary::deleteImage(const QString& dataFolder, const QString& fileName)
