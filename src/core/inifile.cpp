@@ -2,6 +2,7 @@
 
 #include "atomicwrite.h"
 #include "cp949.h"
+#include "initext.h"
 #include "numberedname.h"
 #include "safefile.h"
 
@@ -14,107 +15,20 @@
 #include <cstring>
 #include <limits>
 
-namespace {
-
-// Qt folds case unit by unit, so names of different lengths never match: most keys of a
-// section are told apart by their length alone.
-bool sameName(QStringView a, QStringView b)
-{
-    return a.size() == b.size() && a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
-// Eight bytes at a time: every line of a document goes through here, and every comparison in
-// a fuzzing build is a call. A unit is ASCII when none of the bits above its low seven is set.
-template <typename Unit> bool allAscii(const Unit* at, qsizetype size)
-{
-    constexpr qsizetype PerWord = 8 / sizeof(Unit);
-    constexpr quint64 High = sizeof(Unit) == 1 ? 0x8080808080808080ULL : 0xFF80FF80FF80FF80ULL;
-    quint64 word = 0;
-    if (size <= 0)
-        return true; // an empty view may carry a null pointer, which memcpy must not see
-    if (size < PerWord) {
-        std::memcpy(&word, at, size_t(size) * sizeof(Unit));
-        return !(word & High);
-    }
-    for (qsizetype i = 0; i + PerWord <= size; i += PerWord) {
-        std::memcpy(&word, at + i, sizeof word);
-        if (word & High)
-            return false;
-    }
-    std::memcpy(&word, at + size - PerWord, sizeof word); // the last units, overlapping
-    return !(word & High);
-}
-
-bool isAscii(QByteArrayView bytes)
-{
-    return allAscii(bytes.data(), bytes.size());
-}
-
-bool isAscii(QStringView text)
-{
-    return allAscii(text.utf16(), text.size());
-}
-
-// A section name as the index compares it: case-folded. An ASCII name (every name the program
-// looks up) is folded on the stack, without an allocation.
-class FoldedName
-{
-public:
-    explicit FoldedName(QStringView name)
-    {
-        if (name.size() <= qsizetype(std::size(m_buffer)) && isAscii(name)) {
-            std::transform(name.begin(), name.end(), m_buffer, [](QChar c) {
-                const char16_t u = c.unicode();
-                return u >= u'A' && u <= u'Z' ? char16_t(u + (u'a' - u'A')) : u;
-            });
-            m_view = QStringView(m_buffer, name.size());
-        } else {
-            m_owned = name.toString().toCaseFolded();
-            m_view = m_owned;
-        }
-    }
-    FoldedName(const FoldedName&) = delete;
-    FoldedName& operator=(const FoldedName&) = delete;
-
-    QStringView view() const { return m_view; }
-    size_t hash() const { return qHash(m_view); }
-
-private:
-    char16_t m_buffer[64];
-    QString m_owned;
-    QStringView m_view;
-};
-
-// The profile functions drop one pair of matching quotes around a value: IP="127.0.0.1".
-QStringView unquoted(QStringView value)
-{
-    if (value.size() >= 2 && value.front() == value.back() &&
-        (value.front() == u'"' || value.front() == u'\''))
-        return value.sliced(1, value.size() - 2);
-    return value;
-}
-
-// The reader trims blanks around a value and drops one pair of quotes, so a value that starts or
-// ends with a blank or a quote is written inside double quotes: it then reads back unchanged,
-// here and in the Windows profile functions, which keep a double-quoted value's inside.
-bool needsQuotes(QStringView value)
-{
-    if (value.isEmpty())
-        return false;
-    const auto atEdge = [](QChar c) { return c.isSpace() || c == u'"' || c == u'\''; };
-    return atEdge(value.front()) || atEdge(value.back());
-}
-
-} // namespace
+using IniText::FoldedName;
+using IniText::isAscii;
+using IniText::needsQuotes;
+using IniText::sameName;
+using IniText::unquoted;
 
 IniFile IniFile::fromBytes(QByteArrayView bytes)
 {
     IniFile ini;
     ini.m_bytes = bytes.toByteArray();
     const QByteArrayView all(ini.m_bytes);
-    // The document is decoded whole, once: opening a converter for each line cost more than
-    // decoding. No CP949 character holds a line break and a lead byte before one decodes alone
-    // (to U+FFFD), so the text has its line breaks where the bytes have theirs.
+    // The document is decoded whole, once. No CP949 character holds a line break, and a lead
+    // byte before one decodes alone (to U+FFFD), so the text has its line breaks where the bytes
+    // have theirs.
     ini.m_text = isAscii(all) ? QString::fromLatin1(all) : Cp949::decode(all);
     const QStringView whole(ini.m_text);
     ini.m_lines.reserve(ini.m_bytes.count('\n') + 1);
