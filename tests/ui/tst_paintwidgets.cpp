@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPainter>
+#include <QProxyStyle>
 #include <QScrollBar>
 #include <QStringListModel>
 #include <QStyleOptionSlider>
@@ -75,6 +77,25 @@ void TestPaintWidgets::cachedGroupBoxLooksLikeAGroupBox()
     plain.setEnabled(false);
     cached.setEnabled(false);
     QVERIFY(looksAlike(grabOf(cached), grabOf(plain)));
+
+    // A style whose boxes are not one colour inside (a patch off the centre's row and column):
+    // the copy keeps all of it.
+    class StripedBoxStyle : public QProxyStyle
+    {
+    public:
+        void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
+                                QPainter* painter, const QWidget* widget) const override
+        {
+            QProxyStyle::drawComplexControl(control, option, painter, widget);
+            if (control == CC_GroupBox)
+                painter->fillRect(option->rect.adjusted(20, 30, -240, -70), Qt::darkCyan);
+        }
+    };
+    StripedBoxStyle striped;
+    for (QGroupBox* box : {static_cast<QGroupBox*>(&plain), static_cast<QGroupBox*>(&cached)})
+        box->setStyle(&striped);
+    QVERIFY(looksAlike(grabOf(cached), grabOf(plain)));
+    QCOMPARE(grabOf(cached).pixel(40, 40), QColor(Qt::darkCyan).rgb());
 }
 
 void TestPaintWidgets::imageViewIsOpaqueOnlyWhereItPaintsEverything()
