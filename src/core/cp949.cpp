@@ -1,6 +1,7 @@
 #include "cp949.h"
 
-#include <algorithm>
+#include "ascii.h"
+
 #include <array>
 #include <cstdint>
 
@@ -113,14 +114,6 @@ Encoded encodeAt(QStringView text, qsizetype i)
     return code != 0 ? Encoded{code, 2, 1} : Encoded{'?', 1, 1};
 }
 
-bool allAscii(QStringView text)
-{
-    for (const QChar c : text)
-        if (c.unicode() >= 0x80)
-            return false;
-    return true;
-}
-
 } // namespace
 
 namespace Cp949 {
@@ -128,7 +121,7 @@ namespace Cp949 {
 QByteArray encode(QStringView text)
 {
     // ASCII is the same bytes in CP949, and most lines of the program's files are ASCII only.
-    if (allAscii(text))
+    if (Ascii::holds(text))
         return text.toLatin1();
     QByteArray out;
     out.reserve(text.size() * 2);
@@ -147,7 +140,7 @@ QString decode(QByteArrayView bytes)
     // An ASCII byte, or a lead byte and a trail byte, is a character; a pair CP949 leaves empty
     // is one U+FFFD, and so is a byte that starts no character, so that an ASCII byte after a
     // stray lead byte survives.
-    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) == 0; }))
+    if (Ascii::holds(bytes))
         return QString::fromLatin1(bytes.data(), bytes.size());
     const qsizetype size = bytes.size();
     QString text(size, Qt::Uninitialized);

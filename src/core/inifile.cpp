@@ -1,5 +1,6 @@
 #include "inifile.h"
 
+#include "ascii.h"
 #include "atomicwrite.h"
 #include "cp949.h"
 #include "initext.h"
@@ -12,11 +13,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 using IniText::FoldedName;
-using IniText::isAscii;
 using IniText::needsQuotes;
 using IniText::sameName;
 using IniText::unquoted;
@@ -29,7 +28,7 @@ IniFile IniFile::fromBytes(QByteArrayView bytes)
     // The document is decoded whole, once. No CP949 character holds a line break, and a lead
     // byte before one decodes alone (to U+FFFD), so the text has its line breaks where the bytes
     // have theirs.
-    ini.m_text = isAscii(all) ? QString::fromLatin1(all) : Cp949::decode(all);
+    ini.m_text = Cp949::decode(all);
     const QStringView whole(ini.m_text);
     ini.m_lines.reserve(ini.m_bytes.count('\n') + 1);
     qsizetype start = 0;
@@ -233,7 +232,7 @@ IniFile::Line IniFile::appendLine(QStringView before, QStringView name, QStringV
     line.value = {line.name.start + name.size() + between.size(), value.size()};
     const QStringView text = QStringView(m_text).sliced(start);
     const qsizetype at = m_bytes.size();
-    if (isAscii(text)) {
+    if (Ascii::holds(text)) {
         m_bytes.resize(at + text.size());
         std::transform(text.begin(), text.end(), m_bytes.begin() + at,
                        [](QChar c) { return char(c.unicode()); });

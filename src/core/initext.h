@@ -1,10 +1,11 @@
 #pragma once
 
+#include "ascii.h"
+
 #include <QHashFunctions>
 #include <QString>
 #include <QStringView>
 #include <algorithm>
-#include <cstring>
 #include <iterator>
 
 // How the names and values of INI lines compare and are written, shared by the reader and the
@@ -18,38 +19,6 @@ inline bool sameName(QStringView a, QStringView b)
     return a.size() == b.size() && a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-// Eight bytes at a time: every line of a document goes through here, and every comparison in
-// a fuzzing build is a call. A unit is ASCII when none of the bits above its low seven is set.
-template <typename Unit> inline bool allAscii(const Unit* at, qsizetype size)
-{
-    constexpr qsizetype PerWord = 8 / sizeof(Unit);
-    constexpr quint64 High = sizeof(Unit) == 1 ? 0x8080808080808080ULL : 0xFF80FF80FF80FF80ULL;
-    quint64 word = 0;
-    if (size <= 0)
-        return true; // an empty view may carry a null pointer, which memcpy must not see
-    if (size < PerWord) {
-        std::memcpy(&word, at, size_t(size) * sizeof(Unit));
-        return !(word & High);
-    }
-    for (qsizetype i = 0; i + PerWord <= size; i += PerWord) {
-        std::memcpy(&word, at + i, sizeof word);
-        if (word & High)
-            return false;
-    }
-    std::memcpy(&word, at + size - PerWord, sizeof word); // the last units, overlapping
-    return !(word & High);
-}
-
-inline bool isAscii(QByteArrayView bytes)
-{
-    return allAscii(bytes.data(), bytes.size());
-}
-
-inline bool isAscii(QStringView text)
-{
-    return allAscii(text.utf16(), text.size());
-}
-
 // A section name as the index compares it: case-folded. An ASCII name (every name the program
 // looks up) is folded on the stack, without an allocation.
 class FoldedName
@@ -57,7 +26,7 @@ class FoldedName
 public:
     explicit FoldedName(QStringView name)
     {
-        if (name.size() <= qsizetype(std::size(m_buffer)) && isAscii(name)) {
+        if (name.size() <= qsizetype(std::size(m_buffer)) && Ascii::holds(name)) {
             std::transform(name.begin(), name.end(), m_buffer, [](QChar c) {
                 const char16_t u = c.unicode();
                 return u >= u'A' && u <= u'Z' ? char16_t(u + (u'a' - u'A')) : u;
