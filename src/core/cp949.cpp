@@ -29,22 +29,27 @@ bool isLeadByte(unsigned byte)
     return byte >= 0x81 && byte <= 0xFE;
 }
 
+// The place of a trail byte among the 178 (A-Z, a-z, 0x81 to 0xFE), or -1 when it is none.
+constexpr int trailColumn(unsigned trail)
+{
+    if (trail >= 0x41 && trail <= 0x5A)
+        return int(trail) - 0x41;
+    if (trail >= 0x61 && trail <= 0x7A)
+        return 26 + int(trail) - 0x61;
+    if (trail >= 0x81 && trail <= 0xFE)
+        return 52 + int(trail) - 0x81;
+    return -1;
+}
+
 bool isTrailByte(unsigned byte)
 {
-    return (byte >= 0x41 && byte <= 0x5A) || (byte >= 0x61 && byte <= 0x7A) ||
-           (byte >= 0x81 && byte <= 0xFE);
+    return trailColumn(byte) >= 0;
 }
 
 // The place of a pair in the extension, or -1 when the pair is not in it.
 constexpr int extensionIndex(unsigned lead, unsigned trail)
 {
-    int column = -1;
-    if (trail >= 0x41 && trail <= 0x5A)
-        column = int(trail) - 0x41;
-    else if (trail >= 0x61 && trail <= 0x7A)
-        column = 26 + int(trail) - 0x61;
-    else if (trail >= 0x81 && trail <= 0xFE)
-        column = 52 + int(trail) - 0x81;
+    const int column = trailColumn(trail);
     if (column < 0 || lead < 0x81)
         return -1;
     if (lead <= 0xA0)
