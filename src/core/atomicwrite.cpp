@@ -77,7 +77,6 @@ bool isTemporaryName(QStringView entry, QStringView fileName)
 QStringList removeTemporaries(const QString& folder, const QString& fileName)
 {
     QStringList removed;
-    const QDir dir(folder);
     // Names are matched here, without a name filter: a name may hold wildcard characters, and a
     // filter is a regular expression compiled for every listing (every save).
     QDirIterator entries(folder, QDir::Files | QDir::Hidden | QDir::NoSymLinks);
@@ -86,7 +85,7 @@ QStringList removeTemporaries(const QString& folder, const QString& fileName)
         const QString name = entries.fileName();
         if (!isTemporaryName(name, fileName))
             continue;
-        const QByteArray path = QFile::encodeName(dir.filePath(name));
+        const QByteArray path = QFile::encodeName(entries.filePath());
         struct stat st
         {
         };
