@@ -113,7 +113,8 @@ QString TCompComm::deviceForPort(int comPort)
     for (const DeviceRange& range : deviceRanges) {
         const int index = comPort - range.firstPort;
         if (index >= 0 && index < PortsPerRange)
-            return QStringLiteral("/dev/%1%2").arg(QLatin1String(range.prefix)).arg(index);
+            return QStringLiteral("/dev/%1%2")
+                .arg(QLatin1String(range.prefix), QString::number(index));
     }
     return {};
 }

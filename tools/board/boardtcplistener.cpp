@@ -52,8 +52,10 @@ void BoardTcpListener::accept()
             m_socket = nullptr;
             emit disconnected();
         });
-        const QString peer =
-            QStringLiteral("%1:%2").arg(socket->peerAddress().toString()).arg(socket->peerPort());
+        // One arg(): an IPv6 address may carry a scope such as "%2", which a second arg() would
+        // take for its own place.
+        const QString peer = QStringLiteral("%1:%2").arg(socket->peerAddress().toString(),
+                                                         QString::number(socket->peerPort()));
         emit connected(peer);
     }
 }

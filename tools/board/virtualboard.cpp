@@ -19,9 +19,9 @@ int firstByte(const QByteArray& payload)
 QString BoardFrameRecord::toText() const
 {
     QString text = QStringLiteral("%1 %2 L=%3")
-                       .arg(QChar::fromLatin1(letter))
-                       .arg(number < 0 ? QStringLiteral("-") : QString::number(number))
-                       .arg(length);
+                       .arg(QChar::fromLatin1(letter),
+                            number < 0 ? QStringLiteral("-") : QString::number(number),
+                            QString::number(length));
     if (!bccOk)
         text += QStringLiteral(" BCC error");
     return text;
@@ -81,8 +81,7 @@ void VirtualBoard::handleFrame(const CommandAssembler::Frame& frame)
     if (!frame.bccOk) {
         ++m_badBccCount;
         addLog(QStringLiteral("BCC error in %1 frame of %2 bytes: not answered")
-                   .arg(QChar::fromLatin1(frame.letter))
-                   .arg(frame.bytes.size()));
+                   .arg(QChar::fromLatin1(frame.letter), QString::number(frame.bytes.size())));
         emit frameReceived(record);
         return;
     }
