@@ -57,15 +57,15 @@ void CachedGroupBox::drawFrame(const QStyleOptionGroupBox& option, const QSize& 
     const int w = frame.width(), h = frame.height();
     const QPoint centre(w / 2, h / 2);
     const QRgb colour = frame.pixel(centre);
-    QRect inside(centre, centre);
-    while (inside.left() > 0 && frame.pixel(inside.left() - 1, centre.y()) == colour)
-        inside.setLeft(inside.left() - 1);
-    while (inside.right() < w - 1 && frame.pixel(inside.right() + 1, centre.y()) == colour)
-        inside.setRight(inside.right() + 1);
-    while (inside.top() > 0 && frame.pixel(centre.x(), inside.top() - 1) == colour)
-        inside.setTop(inside.top() - 1);
-    while (inside.bottom() < h - 1 && frame.pixel(centre.x(), inside.bottom() + 1) == colour)
-        inside.setBottom(inside.bottom() + 1);
+    // The last pixel of the centre's colour from the centre in one direction.
+    const auto reach = [&frame, centre, colour](QPoint step) {
+        QPoint at = centre;
+        while (frame.valid(at + step) && frame.pixel(at + step) == colour)
+            at += step;
+        return at;
+    };
+    const QRect inside(QPoint(reach({-1, 0}).x(), reach({0, -1}).y()),
+                       QPoint(reach({1, 0}).x(), reach({0, 1}).y()));
     bool uniform = ratio == 1.0;
     for (int y = inside.top(); uniform && y <= inside.bottom(); ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(frame.constScanLine(y));
